@@ -1,0 +1,1 @@
+#include "lan_room/host_state.hpp"

@@ -1,0 +1,4 @@
+#pragma once
+namespace mirthwick {
+struct HostState {};
+}  // namespace mirthwick

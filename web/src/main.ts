@@ -1,0 +1,4 @@
+import './styles/main.css';
+
+const app = document.getElementById('app');
+if (app) app.textContent = 'Mirthwick';
