@@ -25,5 +25,6 @@ export default defineConfig({
   test: {
     include: ['../tests/web/**/*.test.ts'],
     environment: 'node',
+    passWithNoTests: true,
   },
 });

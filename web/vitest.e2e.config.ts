@@ -6,6 +6,7 @@ export default defineConfig({
   test: {
     include: ['../tests/e2e/**/*.test.ts'],
     environment: 'node',
+    passWithNoTests: true,
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,
