@@ -1,4 +1,19 @@
+// Page start-up: runs once, top to bottom, when the document has loaded.
+// Nothing waits for the network: no scan, no connection, no timer at start.
 import './styles/main.css';
+import { makePlayerId } from './room/player-id';
+import { hasBridge } from './shell/bridge';
+import { loadPageParams } from './shell/page-params';
+import { page } from './shell/page-state';
+import { platformClass } from './shell/platform';
+import { renderApp } from './shell/render';
+import { loadMyName, loadWanSettings } from './shell/stored-settings';
 
-const app = document.getElementById('app');
-if (app) app.textContent = 'Mirthwick';
+page.isDesktopApp = hasBridge();
+const cls = platformClass(navigator.userAgent);
+if (cls) document.documentElement.classList.add(cls);
+loadPageParams();
+loadWanSettings();
+page.myPlayerId = makePlayerId();
+loadMyName();
+renderApp();

@@ -1,0 +1,10 @@
+// gameType -> the reducer of that game's rules. Each game adds its entry here.
+import type { Reducer } from '../room/reducer';
+import { isGameType, type GameType } from '../room/types';
+
+export const gameReducers: Partial<Record<GameType, Reducer>> = {};
+
+/** The reducer for a room's game; `dice` stands for any other value. */
+export function reducerFor(gameType: string): Reducer | undefined {
+  return gameReducers[isGameType(gameType) ? gameType : 'dice'];
+}

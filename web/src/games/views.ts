@@ -1,0 +1,28 @@
+// gameType -> the view that draws that game. Each game adds its entry here.
+import { isGameType, type GameType } from '../room/types';
+import { escapeHtml } from '../shell/escape';
+import type { ViewContext } from '../shell/view-context';
+
+export interface GameView {
+  /** Markup of the view; may start one-shot effects keyed to the record's counters. */
+  render(ctx: ViewContext): string;
+  /** Attaches handlers to the elements that render made. */
+  bind(ctx: ViewContext): void;
+}
+
+export const gameViews: Partial<Record<GameType, GameView>> = {};
+
+/** Drawn for a game whose view has not been added. */
+export const placeholderView: GameView = {
+  render: (ctx) =>
+    `<div class="game-view-pending" data-game="${escapeHtml(ctx.st.gameType)}">` +
+    ctx.st.players.map((p) => `<div class="player-name">${escapeHtml(p.name)}</div>`).join('') +
+    '</div>',
+  bind: () => {},
+};
+
+/** The view for a room's game; `dice` stands for any other value. */
+export function viewFor(gameType: string): GameView {
+  const key: GameType = isGameType(gameType) ? gameType : 'dice';
+  return gameViews[key] ?? placeholderView;
+}

@@ -1,0 +1,55 @@
+// The replicated room record and the envelopes that carry it between devices.
+
+export const GAME_TYPES = ['dice', 'bomb', 'poker', 'dream_jinhua', 'wheel', 'roulette'] as const;
+export type GameType = (typeof GAME_TYPES)[number];
+
+export function isGameType(value: unknown): value is GameType {
+  return typeof value === 'string' && (GAME_TYPES as readonly string[]).includes(value);
+}
+
+/** The multi-player games seat up to 20; the others are two-player games. */
+export const MULTI_PLAYER_LIMIT = 20;
+export const TWO_PLAYER_LIMIT = 2;
+
+export function playerLimit(gameType: string): number {
+  return gameType === 'dream_jinhua' || gameType === 'wheel' || gameType === 'roulette'
+    ? MULTI_PLAYER_LIMIT
+    : TWO_PLAYER_LIMIT;
+}
+
+export function isTwoPlayerGame(gameType: string): boolean {
+  return playerLimit(gameType) === TWO_PLAYER_LIMIT;
+}
+
+export interface RoomPlayer {
+  id: string;
+  name: string;
+  isHost: boolean;
+}
+
+/** A game's record; each game narrows it to its own type. */
+export type GameData = Record<string, unknown>;
+
+export interface RoomState {
+  roomId: string;
+  locked: boolean;
+  gameType: GameType;
+  players: RoomPlayer[];
+  gameData: GameData | null;
+}
+
+export interface GameAction {
+  type: string;
+  [field: string]: unknown;
+}
+
+export type RoomMessage =
+  | { type: 'JOIN'; player: { id: string; name: string } }
+  | { type: 'REQUEST_SYNC'; playerId: string }
+  | { type: 'STATE_SYNC'; state: RoomState }
+  | { type: 'ACTION'; playerId: string; action: GameAction }
+  | { type: 'ROOM_LOCK'; locked: boolean };
+
+export function initialRoomState(): RoomState {
+  return { roomId: '', locked: false, gameType: 'dice', players: [], gameData: null };
+}

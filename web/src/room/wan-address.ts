@@ -1,0 +1,40 @@
+// How an internet room's server address and room id become the address the
+// page connects to: a WebSocket relay or a list of MQTT brokers.
+import { defaultMqttBrokers } from './brokers';
+
+const ROOM_ID_PATTERN = /^[A-Za-z0-9_-]+$/;
+
+/** Room ids are one MQTT topic level and one query value: letters, digits, "_" and "-". */
+export function isValidWanRoomId(roomId: string): boolean {
+  return ROOM_ID_PATTERN.test(roomId);
+}
+
+export function isRelayAddress(addr: string): boolean {
+  return /^wss?:\/\//i.test(addr) && !addr.includes('/mqtt');
+}
+
+export function relayUrl(addr: string, roomId: string, token: string): string {
+  let url = addr + (addr.includes('?') ? '&' : '?') + 'room=' + encodeURIComponent(roomId);
+  if (token) url += '&token=' + encodeURIComponent(token);
+  return url;
+}
+
+/** One broker address from the user's text; `secure` is whether the page came over https. */
+export function brokerUrl(addr: string, secure: boolean): string {
+  let url = /^[a-z]+:\/\//i.test(addr) ? addr : (secure ? 'wss://' : 'ws://') + addr;
+  if (url.endsWith('/')) url = url.slice(0, -1);
+  if (!/\/mqtt$/i.test(url)) url += '/mqtt';
+  return url;
+}
+
+export function brokerList(addr: string, secure: boolean): readonly string[] {
+  return addr ? [brokerUrl(addr, secure)] : defaultMqttBrokers;
+}
+
+export function topicState(roomId: string): string {
+  return 'mirthwick/v1/room/' + roomId + '/state';
+}
+
+export function topicAction(roomId: string): string {
+  return 'mirthwick/v1/room/' + roomId + '/action';
+}
