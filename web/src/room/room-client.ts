@@ -8,6 +8,7 @@ import { initialRoomState, playerLimit, type GameAction, type RoomState } from '
 import { brokerList, isRelayAddress, isValidWanRoomId, relayUrl, topicAction, topicState } from './wan-address';
 
 export const HEARTBEAT_MS = 12_000;
+const WS_OPEN = 1;
 
 export interface WanConfig {
   serverAddr?: string;
@@ -178,7 +179,7 @@ export class RoomClient {
       }
       return;
     }
-    if (this.ws && this.ws.readyState === WebSocket.OPEN) this.ws.send(text);
+    if (this.ws && this.ws.readyState === WS_OPEN) this.ws.send(text);
   }
 
   _topicState(roomId: string): string {

@@ -1,0 +1,154 @@
+import { describe, expect, test } from 'vitest';
+import { initialRoomState } from '../../../web/src/room/types';
+import { HOST_ID, makeRoom } from './fake-room';
+
+const validState = () => ({
+  ...initialRoomState(),
+  roomId: '4321',
+  gameType: 'wheel',
+  players: [{ id: HOST_ID, name: '<b>h</b>', isHost: true }],
+  gameData: { spinSeq: 1 },
+});
+
+describe('host receiving', () => {
+  test.each([
+    ['guest action', { type: 'ACTION', playerId: 'p_abc123', action: { type: 'WHEEL_SPIN' } }, 1],
+    ['action under the host id', { type: 'ACTION', playerId: HOST_ID, action: { type: 'WHEEL_SPIN' } }, 0],
+    ['malformed player id', { type: 'ACTION', playerId: 'p_<x>', action: { type: 'WHEEL_SPIN' } }, 0],
+    ['missing action', { type: 'ACTION', playerId: 'p_abc123' }, 0],
+    ['action not a record', { type: 'ACTION', playerId: 'p_abc123', action: 'WHEEL_SPIN' }, 0],
+    ['action as a list', { type: 'ACTION', playerId: 'p_abc123', action: [{ type: 'X' }] }, 0],
+    ['action without type', { type: 'ACTION', playerId: 'p_abc123', action: { wireId: 1 } }, 0],
+    ['action with empty type', { type: 'ACTION', playerId: 'p_abc123', action: { type: '' } }, 0],
+  ])('%s', (_case, message, forwarded) => {
+    const { client, actions, sent } = makeRoom({ isHost: true, gameType: 'wheel' });
+    client._receiveText(JSON.stringify(message));
+    expect(actions).toHaveLength(forwarded);
+    expect(sent).toHaveLength(0);
+  });
+
+  test.each([
+    ['own STATE_SYNC echoed back', { type: 'STATE_SYNC', state: validState() }, []],
+    ['own ROOM_LOCK echoed back', { type: 'ROOM_LOCK', locked: true }, []],
+    ['unknown type', { type: 'KICK', playerId: 'p_abc123' }, []],
+    ['REQUEST_SYNC', { type: 'REQUEST_SYNC', playerId: 'p_abc123' }, ['STATE_SYNC']],
+  ])('%s', (_case, message, replies) => {
+    const { client, sent } = makeRoom({ isHost: true });
+    const before = JSON.stringify(client.state);
+    client._receiveText(JSON.stringify(message));
+    expect(sent.map((m) => m.type)).toEqual(replies);
+    expect(JSON.stringify(client.state)).toBe(before);
+  });
+});
+
+describe('malformed frames change nothing and throw nothing', () => {
+  test.each([
+    ['not JSON', '{"type":'],
+    ['JSON null', 'null'],
+    ['a number', '7'],
+    ['a list', '[{"type":"JOIN"}]'],
+    ['no type', '{"player":{"id":"p_abc123","name":"x"}}'],
+    ['type not a text', '{"type":5}'],
+    ['binary payload', new ArrayBuffer(4)],
+    ['oversized frame', JSON.stringify({ type: 'JOIN', player: { id: 'p_abc123', name: 'x' }, pad: 'x'.repeat(1 << 20) })],
+    ['JOIN without player', '{"type":"JOIN"}'],
+    ['JOIN with player null', '{"type":"JOIN","player":null}'],
+  ])('%s', (_case, frame) => {
+    for (const isHost of [true, false]) {
+      const { client, sent, actions } = makeRoom({ isHost, gameType: 'wheel' });
+      const before = JSON.stringify(client.state);
+      expect(() => client._receiveText(frame)).not.toThrow();
+      expect(JSON.stringify(client.state)).toBe(before);
+      expect(sent).toHaveLength(0);
+      expect(actions).toHaveLength(0);
+    }
+  });
+});
+
+describe('guest receiving', () => {
+  test('a well-formed STATE_SYNC replaces the state and redraws', () => {
+    const { client, redraws } = makeRoom({ isHost: false });
+    client._receiveText(JSON.stringify({ type: 'STATE_SYNC', state: validState() }));
+    expect(client.state).toEqual(validState());
+    expect(redraws()).toBe(1);
+  });
+
+  test('a STATE_SYNC without gameData gets none', () => {
+    const { client } = makeRoom({ isHost: false });
+    const { gameData: _omit, ...rest } = validState();
+    client._receiveText(JSON.stringify({ type: 'STATE_SYNC', state: rest }));
+    expect(client.state.gameData).toBeNull();
+  });
+
+  const broken: Array<[string, (s: Record<string, unknown>) => unknown]> = [
+    ['state missing', () => undefined],
+    ['state a text', () => 'x'],
+    ['roomId a number', (s) => ({ ...s, roomId: 4321 })],
+    ['locked a text', (s) => ({ ...s, locked: 'no' })],
+    ['unknown game type', (s) => ({ ...s, gameType: 'chess' })],
+    ['players not a list', (s) => ({ ...s, players: {} })],
+    ['player without name', (s) => ({ ...s, players: [{ id: HOST_ID, isHost: true }] })],
+    ['player with malformed id', (s) => ({ ...s, players: [{ id: '"><x', name: 'a', isHost: true }] })],
+    ['player isHost a text', (s) => ({ ...s, players: [{ id: HOST_ID, name: 'a', isHost: 'yes' }] })],
+    ['gameData a list', (s) => ({ ...s, gameData: [] })],
+  ];
+  test.each(broken)('ignores a STATE_SYNC with %s', (_case, mutate) => {
+    const { client, redraws } = makeRoom({ isHost: false });
+    const before = JSON.stringify(client.state);
+    client._receiveText(JSON.stringify({ type: 'STATE_SYNC', state: mutate(validState()) }));
+    expect(JSON.stringify(client.state)).toBe(before);
+    expect(redraws()).toBe(0);
+  });
+
+  test.each([
+    ['another guest JOIN', { type: 'JOIN', player: { id: 'p_abc123', name: 'x' } }],
+    ['another guest ACTION', { type: 'ACTION', playerId: 'p_abc123', action: { type: 'ROLL_ALL' } }],
+    ['host ROOM_LOCK', { type: 'ROOM_LOCK', locked: true }],
+  ])('drops %s', (_case, message) => {
+    const { client, sent, redraws } = makeRoom({ isHost: false });
+    client._receiveText(JSON.stringify(message));
+    expect(client.state.players).toEqual([]);
+    expect(client.state.locked).toBe(false);
+    expect(sent).toHaveLength(0);
+    expect(redraws()).toBe(0);
+  });
+});
+
+describe('sending', () => {
+  test('the host locks with ROOM_LOCK before the STATE_SYNC that carries it', () => {
+    const { client, sent } = makeRoom({ isHost: true });
+    client.setLocked(true);
+    expect(sent.map((m) => m.type)).toEqual(['ROOM_LOCK', 'STATE_SYNC']);
+    expect(sent[0]).toEqual({ type: 'ROOM_LOCK', locked: true });
+    expect((sent[1].state as { locked: boolean }).locked).toBe(true);
+  });
+
+  test('the state travels with its fields in order', () => {
+    const { client, sent } = makeRoom({ isHost: true });
+    client.broadcastState();
+    expect(Object.keys(sent[0].state as object)).toEqual(['roomId', 'locked', 'gameType', 'players', 'gameData']);
+  });
+
+  test('a guest sends its actions and does not touch its copy', () => {
+    const { client, sent } = makeRoom({ isHost: false });
+    client.sendAction({ type: 'ROLL_ALL' });
+    expect(sent).toEqual([{ type: 'ACTION', playerId: 'p_guest0', action: { type: 'ROLL_ALL' } }]);
+    client.broadcastState();
+    client.setLocked(true);
+    expect(sent).toHaveLength(1);
+  });
+
+  test('the host applies its own action directly, sending nothing', () => {
+    const { client, sent, actions } = makeRoom({ isHost: true });
+    client.sendAction({ type: 'ROLL_ALL' });
+    expect(actions).toEqual([[HOST_ID, { type: 'ROLL_ALL' }]]);
+    expect(sent).toHaveLength(0);
+  });
+
+  test('nothing is queued while the socket is not open', () => {
+    const { client, sent } = makeRoom({ isHost: true });
+    (client.ws as unknown as { readyState: number }).readyState = 3;
+    client.broadcastState();
+    expect(sent).toHaveLength(0);
+  });
+});

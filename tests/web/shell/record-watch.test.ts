@@ -1,0 +1,41 @@
+import { describe, expect, test } from 'vitest';
+import { initialRoomState, type RoomState } from '../../../web/src/room/types';
+import { registerTrackerReset, rouletteView, wheelView } from '../../../web/src/shell/page-state';
+import { noteGameRecord } from '../../../web/src/shell/record-watch';
+
+let resets = 0;
+registerTrackerReset(() => resets++);
+
+const state = (gameType: RoomState['gameType'], gameData: Record<string, unknown>): RoomState => ({
+  ...initialRoomState(),
+  gameType,
+  gameData,
+});
+
+describe('the views start over with every new game record', () => {
+  test('sequence of records', () => {
+    const roomA = {};
+    const roomB = {};
+    const steps: Array<[object, RoomState, boolean]> = [
+      [roomA, state('wheel', { spinSeq: 0 }), true], // new room
+      [roomA, state('wheel', { spinSeq: 1 }), false], // a spin
+      [roomA, state('wheel', { spinSeq: 1 }), false], // a redraw
+      [roomA, state('wheel', { spinSeq: 0 }), true], // same game started afresh
+      [roomA, state('roulette', { actionSeq: 0, round: 1 }), true], // game switch
+      [roomA, state('roulette', { actionSeq: 1, round: 1 }), false],
+      [roomA, state('roulette', { actionSeq: 2, round: 2 }), false], // next round, same record line
+      [roomB, state('roulette', { actionSeq: 2, round: 2 }), true], // another room
+    ];
+    for (const [room, st, expectReset] of steps) {
+      const before = resets;
+      wheelView.lastSpinSeq = 9;
+      rouletteView.lastActionSeq = 9;
+      noteGameRecord(room, st);
+      expect(resets - before).toBe(expectReset ? 1 : 0);
+      if (expectReset) {
+        expect(wheelView.lastSpinSeq).toBe(0);
+        expect(rouletteView.lastActionSeq).toBe(0);
+      }
+    }
+  });
+});
