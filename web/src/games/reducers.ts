@@ -1,8 +1,13 @@
 // gameType -> the reducer of that game's rules. Each game adds its entry here.
 import type { Reducer } from '../room/reducer';
 import { isGameType, type GameType } from '../room/types';
+import { bombReducer } from './bomb/rules';
+import { diceReducer } from './dice/rules';
 
-export const gameReducers: Partial<Record<GameType, Reducer>> = {};
+export const gameReducers: Partial<Record<GameType, Reducer>> = {
+  dice: diceReducer,
+  bomb: bombReducer,
+};
 
 /** The reducer for a room's game; `dice` stands for any other value. */
 export function reducerFor(gameType: string): Reducer | undefined {

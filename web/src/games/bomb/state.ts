@@ -35,8 +35,9 @@ export interface BombGameData {
 
 /** The range as a number when it is one of the four offered, else null. */
 export function bombRangeOf(value: unknown): number | null {
-  const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
-  return typeof n === 'number' && BOMB_RANGES.includes(n) ? n : null;
+  if (typeof value !== 'number' && typeof value !== 'string') return null;
+  const n = Number(value);
+  return BOMB_RANGES.includes(n) ? n : null;
 }
 
 export function initBombGame(settings: { maxRange?: unknown } = {}): BombGameData {
