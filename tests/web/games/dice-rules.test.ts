@@ -165,7 +165,7 @@ describe('diceReducer phases', () => {
     ['REVEAL_CUPS', HOST, false, 'revealed', 'bluff', false, 'revealed'],
     ['DEAL_CARDS', HOST, false, 'idle', 'compare', false, 'idle'],
   ] as const)('%s from %s (locked %s) in %s/%s: applied %s -> %s', (type, actor, locked, phase, mode, applied, next) => {
-    const rolls = phase === 'idle' ? {} : { [HOST]: [1, 2, 3], [GUEST]: [4, 5, 6] };
+    const rolls: Record<string, number[]> = phase === 'idle' ? {} : { [HOST]: [1, 2, 3], [GUEST]: [4, 5, 6] };
     const st = diceRoom({ phase, mode, rolls, diceCount: mode === 'zhajinhua' ? 3 : 5 }, { locked });
     const before = JSON.stringify(st);
     const commits = run(st, actor, { type, mode: 'compare', playerName: '某人' });
