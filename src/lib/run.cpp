@@ -1,0 +1,107 @@
+#include "lib/run.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lan_room/host_state.hpp"
+#include "lib/command_table.hpp"
+#include "shell/dialog_plugin.hpp"
+#include "shell/fs_plugin.hpp"
+
+namespace mirthwick {
+
+namespace {
+
+constexpr size_t kStartupStack = 8 * 1024 * 1024;
+constexpr const char* kStartupThreadName = "gen-app-context";  // at most 15 characters
+
+struct StartupJob {
+  std::span<const EmbeddedFile> files;
+  std::optional<AppContext> context;
+  std::string failure;
+};
+
+// The start-up thread's body: builds the generated application context.
+void* app_context_thread_main(void* arg) {
+  auto* job = static_cast<StartupJob*>(arg);
+  try {
+    job->context = build_app_context(job->files);
+  } catch (const std::exception& e) {
+    job->failure = e.what();
+  } catch (...) {
+    job->failure = "unknown failure";
+  }
+  return nullptr;
+}
+
+std::string one_line(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
+}
+
+std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
+
+}  // namespace
+
+void fatal_stop(std::string_view message) {
+  std::fflush(stdout);
+  std::string line = one_line(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
+AppBuilder assemble_app() {
+  AppBuilder builder;
+  builder.plugin(std::make_shared<DialogPlugin>());
+  builder.plugin(std::make_shared<FsPlugin>());
+  builder.manage(std::make_shared<HostState>());
+  builder.invoke_handler(&dispatch_command);
+  return builder;
+}
+
+AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files) {
+  StartupJob job{files, std::nullopt, {}};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  int err = pthread_attr_setstacksize(&attr, kStartupStack);
+  pthread_t thread;
+  if (err == 0) err = pthread_create(&thread, &attr, app_context_thread_main, &job);
+  pthread_attr_destroy(&attr);
+  if (err != 0) fatal_stop("unable to create thread with 8MiB stack: " + os_error(err));
+  pthread_setname_np(thread, kStartupThreadName);
+  pthread_join(thread, nullptr);
+  if (!job.context) {
+    fatal_stop("the generated application context failed fatally during its creation: " + job.failure);
+  }
+  return std::move(*job.context);
+}
+
+void run_shell(AppBuilder& builder, AppContext context) {
+  try {
+    builder.run(std::move(context));
+  } catch (const std::exception& e) {
+    fatal_stop(std::string("error while running the application: ") + e.what());
+  }
+}
+
+void run() {
+  AppBuilder builder = assemble_app();
+  AppContext context = build_context_on_startup_thread(embedded_files());
+  run_shell(builder, std::move(context));
+  // The last window has closed: the process ends here, and whatever still
+  // runs (a room's listeners, a tunnel's frpc) is not stopped in order.
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+}  // namespace mirthwick

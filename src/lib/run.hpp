@@ -1,0 +1,31 @@
+// The program's start-up: assembles the shell and runs it until the last
+// window closes. The steps are also reachable one by one for test builds.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "assets/embedded_files.hpp"
+#include "manifest/app_context.hpp"
+#include "shell/app_builder.hpp"
+
+namespace mirthwick {
+
+// The whole start-up; never returns.
+[[noreturn]] void run();
+
+// The builder with the two plugins, the HostState and the command table.
+AppBuilder assemble_app();
+
+// Builds the AppContext on a start-up thread with an 8 MiB stack; a fatal
+// failure there ends the process (status 101).
+AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files);
+
+// Runs the shell; a failure to build the application ends the process
+// (status 101). Returns when the last window has closed.
+void run_shell(AppBuilder& builder, AppContext context);
+
+// One line on the error stream, then exit status 101.
+[[noreturn]] void fatal_stop(std::string_view message);
+
+}  // namespace mirthwick
