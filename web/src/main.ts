@@ -8,6 +8,7 @@ import { page } from './shell/page-state';
 import { platformClass } from './shell/platform';
 import { renderApp } from './shell/render';
 import { loadMyName, loadWanSettings } from './shell/stored-settings';
+import { installTestHook } from './shell/test-hook';
 
 page.isDesktopApp = hasBridge();
 const cls = platformClass(navigator.userAgent);
@@ -16,4 +17,5 @@ loadPageParams();
 loadWanSettings();
 page.myPlayerId = makePlayerId();
 loadMyName();
+if (import.meta.env.MODE === 'e2e') installTestHook();
 renderApp();

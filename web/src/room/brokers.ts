@@ -11,3 +11,14 @@ export const DEFAULT_BROKERS: readonly BrokerSetting[] = [
 ];
 
 export const defaultMqttBrokers: readonly string[] = DEFAULT_BROKERS.map((b) => `wss://${b.host}:${b.port}/mqtt`);
+
+let override: readonly string[] | null = null;
+
+/** Browser tests point the default list at local brokers; nothing else calls this. */
+export function overrideDefaultBrokers(list: readonly string[] | null): void {
+  override = list;
+}
+
+export function currentDefaultBrokers(): readonly string[] {
+  return override ?? defaultMqttBrokers;
+}

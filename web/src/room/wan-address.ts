@@ -1,6 +1,6 @@
 // How an internet room's server address and room id become the address the
 // page connects to: a WebSocket relay or a list of MQTT brokers.
-import { defaultMqttBrokers } from './brokers';
+import { currentDefaultBrokers } from './brokers';
 
 const ROOM_ID_PATTERN = /^[A-Za-z0-9_-]+$/;
 
@@ -28,7 +28,7 @@ export function brokerUrl(addr: string, secure: boolean): string {
 }
 
 export function brokerList(addr: string, secure: boolean): readonly string[] {
-  return addr ? [brokerUrl(addr, secure)] : defaultMqttBrokers;
+  return addr ? [brokerUrl(addr, secure)] : currentDefaultBrokers();
 }
 
 export function topicState(roomId: string): string {
