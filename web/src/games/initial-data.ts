@@ -2,30 +2,17 @@
 // device at the moment it runs (so a later switch uses the lobby's current choices).
 import type { GameData, GameType, RoomPlayer } from '../room/types';
 import { lobbySettings } from '../shell/page-state';
+import { initBombGame } from './bomb/state';
+import { initDiceGame } from './dice/state';
 import { initDreamGame } from './dream_jinhua/state';
 import { initPokerGame } from './poker/state';
 import { initRouletteGame } from './roulette/state';
 import { initWheelGame } from './wheel/state';
 
-// Stand-ins until the dice and bomb records land with their rules.
-function initDiceRecord(): GameData {
-  return {
-    mode: lobbySettings.mode,
-    countdownSec: lobbySettings.countdownSec,
-    wildOne: lobbySettings.wildOne,
-    phase: 'idle',
-    round: 0,
-  };
-}
-
-function initBombRecord(): GameData {
-  return { maxRange: lobbySettings.bombMaxRange, phase: 'idle' };
-}
-
 export function initialGameData(gameType: GameType | string, players: readonly RoomPlayer[]): GameData {
   switch (gameType) {
     case 'bomb':
-      return initBombRecord();
+      return { ...initBombGame({ maxRange: lobbySettings.bombMaxRange }) };
     case 'poker':
       return { ...initPokerGame({ subMode: lobbySettings.pokerSubMode, special235: lobbySettings.pokerSpecial235 }) };
     case 'dream_jinhua':
@@ -35,6 +22,12 @@ export function initialGameData(gameType: GameType | string, players: readonly R
     case 'roulette':
       return { ...initRouletteGame(players) };
     default:
-      return initDiceRecord();
+      return {
+        ...initDiceGame({
+          mode: lobbySettings.mode,
+          countdownSec: lobbySettings.countdownSec,
+          wildOne: lobbySettings.wildOne,
+        }),
+      };
   }
 }
