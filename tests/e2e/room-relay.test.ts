@@ -2,6 +2,7 @@
 // relay) and the internet relay that groups by room and checks the token.
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import WebSocket from 'ws';
 import { launchBrowser, openPage } from './support/browser';
 import { startRelay, type Relay } from './support/relay';
 import { ensureTestRenderer } from './support/renderer';
@@ -76,6 +77,64 @@ describe('LAN WebSocket', () => {
     const calls = await host.evaluate(() => (window as any).__mwBridgeCalls);
     expect(calls.map((c: { cmd: string }) => c.cmd)).toEqual(['start_host_room', 'stop_host_room']);
     expect(calls[0].args.roomId).toMatch(/^[1-9]\d{3}$/);
+  });
+});
+
+describe('frames from other devices', () => {
+  test('malformed frames leave host and guest working and unchanged', async () => {
+    const relay = await startRelay({ plain: true });
+    try {
+      const { context, page: host, errors } = await openPage(browser, site.url, { initScript: stubBridgeScript() });
+      contexts.push(context);
+      await enterRoom(host, { isHost: true, target: relay.url, roomId: '3030', gameType: 'wheel' });
+      const ann = await formGuest('?ws=' + relay.url, 'Ann');
+      const before = await waitForRoom(ann, 's.state.players.length === 2');
+
+      const rogue = new WebSocket(relay.url);
+      await new Promise((r) => rogue.once('open', r));
+      for (const frame of [
+        'not json',
+        '[]',
+        '{"type":"STATE_SYNC","state":{"roomId":"x","players":"<img src=x>"}}',
+        '{"type":"STATE_SYNC","state":null}',
+        '{"type":"JOIN","player":{"id":"p_<img>","name":"x"}}',
+        '{"type":"JOIN","player":{"id":"p_abc123","name":{"a":1}}}',
+        '{"type":"ACTION","playerId":"p_abc123","action":null}',
+        '{"type":"ACTION","playerId":"<svg onload=1>","action":{"type":"WHEEL_SPIN"}}',
+      ]) rogue.send(frame);
+      rogue.close();
+
+      const bob = await formGuest('?ws=' + relay.url, 'Bob');
+      const after = await waitForRoom(bob, 's.state.players.length === 3');
+      expect(after.state.players.slice(0, 2)).toEqual(before.state.players);
+      expect((await waitForRoom(ann, 's.state.players.length === 3')).state).toEqual(after.state);
+      expect(errors).toEqual([]);
+    } finally {
+      await relay.close();
+    }
+  });
+});
+
+describe('room entry', () => {
+  test('entering another room ends the previous room client, which admits nobody after', async () => {
+    const first = await startRelay({ plain: true });
+    try {
+      const host = await hostPage();
+      await enterRoom(host, { isHost: true, target: first.url, roomId: '1111', gameType: 'wheel' });
+      await expect.poll(() => first.connectionCount()).toBe(1);
+      await enterRoom(host, { isHost: true, target: lanRelay.url, roomId: '2222', gameType: 'wheel' });
+      await expect.poll(() => first.connectionCount()).toBe(0);
+      const guest = await formGuest('?ws=' + first.url, 'late');
+      await expect.poll(() => first.connectionCount()).toBe(1);
+      await expect.poll(() => first.frames.some((f) => f.text.includes('"JOIN"'))).toBe(true);
+      const s = await snapshot(host);
+      expect(s!.state.roomId).toBe('2222');
+      expect(s!.state.players).toHaveLength(1);
+      expect(first.frames.filter((f) => f.text.includes('"STATE_SYNC"'))).toHaveLength(1);
+      expect((await snapshot(guest))!.state.players).toEqual([]);
+    } finally {
+      await first.close();
+    }
   });
 });
 

@@ -3,6 +3,11 @@ import { isGameType, type GameType } from '../room/types';
 import { escapeHtml } from '../shell/escape';
 import type { ViewContext } from '../shell/view-context';
 
+/**
+ * A game's view. The dice entry's bind runs the countdown and then binds; while a
+ * guest has no record yet (`st.gameData` null) it works from `initDiceGame` of
+ * this device's `lobbySettings`.
+ */
 export interface GameView {
   /** Markup of the view; may start one-shot effects keyed to the record's counters. */
   render(ctx: ViewContext): string;

@@ -35,7 +35,7 @@ export function roundInPlay(st: RoomState): boolean {
 }
 
 function appRoot(): HTMLElement | null {
-  return document.getElementById('app');
+  return typeof document === 'undefined' ? null : document.getElementById('app');
 }
 
 export function renderApp(): void {
