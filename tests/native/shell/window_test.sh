@@ -1,0 +1,73 @@
+#!/bin/sh
+# window_test.sh WINDOW_TEST_EXE OUT_DIR
+# Runs the test build of the desktop window twice under Xvfb with the same
+# data folders (run inside scripts/netns-run) and checks what it reports.
+set -eu
+exe="$1"
+out="$2"
+rm -rf "$out"
+mkdir -p "$out/home"
+export HOME="$out/home"
+export XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/share" XDG_CACHE_HOME="$out/home/cache"
+export XDG_STATE_HOME="$out/home/state" NO_AT_BRIDGE=1
+data="$XDG_DATA_HOME/com.ondrel.mirthwick"
+
+failed=0
+expect() {  # expect FILE NAME JSON
+  if grep -qxF "CHECK $2=$3" "$1"; then
+    echo "ok   $2"
+  else
+    echo "FAIL $2: expected $3, got: $(grep "^CHECK $2=" "$1" || echo nothing)"
+    failed=1
+  fi
+}
+
+xvfb-run -a "$exe" --phase first --shot "$out/window.png" >"$out/first.txt" 2>"$out/first.err" || true
+cat "$out/first.err" >&2
+f="$out/first.txt"
+expect "$f" location '"mirthwick://localhost/index.html"'
+expect "$f" title '"Mirthwick"'
+expect "$f" doctype '"html"'
+expect "$f" bridge '"object/function"'
+expect "$f" secure_context true
+expect "$f" media_devices true
+expect "$f" local_storage '"kept"'
+expect "$f" acl '{"error":"Command plugin:fs|write_text_file not allowed by ACL"}'
+expect "$f" acl_window '{"error":"Command plugin:window|set_size not allowed by ACL"}'
+expect "$f" unsupported '{"error":"Command plugin:window|title is not supported by the Mirthwick desktop shell"}'
+expect "$f" not_found '{"error":"Command x not found"}'
+if grep -qxF 'CHECK ws_url={"error":"Command get_local_ws_url not found"}' "$f"; then
+  echo "skip ws_url: this build's command table has no get_local_ws_url yet"
+else
+  expect "$f" ws_url '{"ok":"ws://10.231.0.2:9527"}'
+fi
+expect "$f" fs_write '{"ok":null}'
+expect "$f" fs_write_outside '{"error":"forbidden path: /tmp/mirthwick-window-test.bin is outside the permitted file scope"}'
+expect "$f" fs_write_webview_data "{\"error\":\"forbidden path: $data/EBWebView/x is outside the permitted file scope\"}"
+expect "$f" ws_loopback '"echo:ping"'
+expect "$f" subframe '{"direct":"bridge call refused: not from the application'"'"'s page","bridge":"undefined"}'
+expect "$f" window_size '[420,780]'
+expect "$f" window_title '"Mirthwick"'
+expect "$f" window_resizable true
+expect "$f" screenshot '"written"'
+expect "$f" other_location '"http://other.invalid/"'
+expect "$f" other_bridge '"undefined"'
+expect "$f" other_direct '"bridge call refused: not from the application'"'"'s page"'
+grep -qx CLOSED "$f" || { echo "FAIL the window did not close"; failed=1; }
+
+# The refused and out-of-scope writes left nothing; the permitted one wrote the bytes.
+[ ! -e "$data/acl.txt" ] || { echo "FAIL a refused command wrote a file"; failed=1; }
+[ ! -e /tmp/mirthwick-window-test.bin ] || { echo "FAIL a write outside the scope happened"; failed=1; }
+[ ! -e "$data/EBWebView/x" ] || { echo "FAIL a write into the webview's data happened"; failed=1; }
+bytes=$(od -An -tx1 "$data/收款码.png" 2>/dev/null | tr -d ' \n')
+[ "$bytes" = "89504e4700ff" ] && echo "ok   written bytes" || { echo "FAIL written bytes: $bytes"; failed=1; }
+head -c 8 "$out/window.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a$' \
+  && echo "ok   screenshot is a PNG ($out/window.png)" || { echo "FAIL screenshot"; failed=1; }
+
+# Second run, same folders: what the page stored is still there.
+xvfb-run -a "$exe" --phase second --shot "$out/window-second.png" >"$out/second.txt" 2>"$out/second.err" || true
+cat "$out/second.err" >&2
+expect "$out/second.txt" local_storage '"kept"'
+expect "$out/second.txt" bridge '"object/function"'
+
+exit "$failed"

@@ -1,0 +1,244 @@
+// A test build of the desktop window: the real start-up and shell, plus a
+// driver that runs checks in the page once it has loaded, prints one line
+// "CHECK name=<json>" per check, saves a screenshot and closes the window.
+//   mirthwick-window-test --phase first|second --shot FILE.png
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/run.hpp"
+#include "shell/app_dirs.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+std::string phase = "first";
+std::string shot_path = "window.png";
+std::string data_dir;
+int ws_port = 0;
+GtkWindow* main_window = nullptr;
+WebKitWebView* main_view = nullptr;
+
+void print_check(const std::string& name, const std::string& json) {
+  std::printf("CHECK %s=%s\n", name.c_str(), json.c_str());
+  std::fflush(stdout);
+}
+
+// A loopback WebSocket peer that echoes one message, to show that the page
+// may open ws:// connections.
+void start_echo_server() {
+  auto io = std::make_shared<asio::io_context>();
+  auto acceptor = std::make_shared<tcp::acceptor>(*io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  ws_port = acceptor->local_endpoint().port();
+  std::thread([io, acceptor] {
+    beast::error_code ec;
+    tcp::socket socket(*io);
+    acceptor->accept(socket, ec);
+    if (ec) return;
+    beast::websocket::stream<tcp::socket> ws(std::move(socket));
+    ws.accept(ec);
+    if (ec) return;
+    beast::flat_buffer buffer;
+    ws.read(buffer, ec);
+    if (ec) return;
+    ws.text(true);
+    ws.write(asio::buffer("echo:" + beast::buffers_to_string(buffer.data())), ec);
+    ws.close(beast::websocket::close_code::normal, ec);
+  }).detach();
+}
+
+struct Step {
+  std::string name;
+  std::function<void(std::function<void()>)> run;  // calls its argument when done
+};
+
+std::vector<Step> steps;
+size_t next_step = 0;
+
+void run_next() {
+  if (next_step == steps.size()) {
+    gtk_widget_destroy(GTK_WIDGET(main_window));
+    return;
+  }
+  Step& step = steps[next_step++];
+  step.run(run_next);
+}
+
+struct ScriptCheck {
+  std::string name;
+  std::function<void()> done;
+};
+
+void on_script_done(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ScriptCheck> check(static_cast<ScriptCheck*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    std::string text = "\"script error: " + std::string(error ? error->message : "?") + "\"";
+    print_check(check->name, text);
+    if (error) g_error_free(error);
+  } else {
+    gchar* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+    print_check(check->name, json ? json : "undefined");
+    g_free(json);
+    g_object_unref(value);
+  }
+  check->done();
+}
+
+Step script(std::string name, std::string body) {
+  return Step{name, [name, body](std::function<void()> done) {
+                GVariantBuilder args;
+                g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
+                g_variant_builder_add(&args, "{sv}", "port", g_variant_new_int32(ws_port));
+                g_variant_builder_add(&args, "{sv}", "dataDir", g_variant_new_string(data_dir.c_str()));
+                g_variant_builder_add(&args, "{sv}", "phase", g_variant_new_string(phase.c_str()));
+                webkit_web_view_call_async_javascript_function(main_view, body.c_str(), -1,
+                                                               g_variant_builder_end(&args), nullptr, nullptr,
+                                                               nullptr, on_script_done,
+                                                               new ScriptCheck{name, std::move(done)});
+              }};
+}
+
+// Rejections come back as the bridge's error text.
+std::string invoke_text(const std::string& call) {
+  return "try { return {ok: await " + call + "}; } catch (e) { return {error: e}; }";
+}
+
+void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (surface) {
+    print_check("screenshot", cairo_surface_write_to_png(surface, shot_path.c_str()) == CAIRO_STATUS_SUCCESS
+                                  ? "\"written\""
+                                  : "\"failed\"");
+    cairo_surface_destroy(surface);
+  } else {
+    print_check("screenshot", "\"failed\"");
+  }
+  (*done)();
+}
+
+std::function<void()> after_other_page;
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  static int loads = 0;
+  if (++loads == 1) {
+    run_next();
+  } else if (after_other_page) {
+    auto next = std::move(after_other_page);
+    after_other_page = nullptr;
+    next();
+  }
+}
+
+void build_steps() {
+  steps.push_back(script("location", "return location.href;"));
+  steps.push_back(script("title", "return document.title;"));
+  steps.push_back(script("doctype", "return document.doctype ? document.doctype.name : null;"));
+  steps.push_back(script("bridge", "return typeof window.__MIRTHWICK_IPC__ + '/' + typeof __MIRTHWICK_IPC__.invoke;"));
+  steps.push_back(script("secure_context", "return window.isSecureContext;"));
+  steps.push_back(script("media_devices", "return !!(navigator.mediaDevices && navigator.mediaDevices.getUserMedia);"));
+  steps.push_back(script("local_storage",
+                         "if (phase === 'first') localStorage.setItem('mw_window_test', 'kept');"
+                         "return localStorage.getItem('mw_window_test');"));
+  steps.push_back(script("acl", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_text_file', {path: dataDir + '/acl.txt', data: 'x'})")));
+  steps.push_back(script("acl_window", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:window|set_size', {})")));
+  steps.push_back(script("unsupported", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:window|title')")));
+  steps.push_back(script("not_found", invoke_text("__MIRTHWICK_IPC__.invoke('x')")));
+  steps.push_back(script("ws_url", invoke_text("__MIRTHWICK_IPC__.invoke('get_local_ws_url')")));
+  steps.push_back(script("fs_write", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_file', "
+                                                 "new Uint8Array([137, 80, 78, 71, 0, 255]), "
+                                                 "{headers: {path: encodeURIComponent(dataDir + '/收款码.png')}})")));
+  steps.push_back(script("fs_write_outside",
+                         invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_file', new Uint8Array([1]), "
+                                     "{headers: {path: encodeURIComponent('/tmp/mirthwick-window-test.bin')}})")));
+  steps.push_back(script("fs_write_webview_data",
+                         invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_file', new Uint8Array([1]), "
+                                     "{headers: {path: encodeURIComponent(dataDir + '/EBWebView/x')}})")));
+  steps.push_back(script("ws_loopback",
+                         "return await new Promise((resolve) => {"
+                         "  const ws = new WebSocket('ws://127.0.0.1:' + port + '/');"
+                         "  ws.onopen = () => ws.send('ping');"
+                         "  ws.onmessage = (e) => { resolve(e.data); ws.close(); };"
+                         "  ws.onerror = () => resolve('error');"
+                         "});"));
+  steps.push_back(script("subframe",
+                         "const f = document.createElement('iframe');"
+                         "f.src = 'index.html';"
+                         "await new Promise((r) => { f.onload = r; document.body.appendChild(f); });"
+                         "const w = f.contentWindow;"
+                         "let direct;"
+                         "try { direct = await w.webkit.messageHandlers.mirthwickIpc.postMessage("
+                         "  JSON.stringify({token: '0'.repeat(32), cmd: 'x'})); } catch (e) { direct = String(e.message || e); }"
+                         "f.remove();"
+                         "return {bridge: typeof w.__MIRTHWICK_IPC__, direct};"));
+  steps.push_back({"window", [](std::function<void()> done) {
+                     int w = 0, h = 0;
+                     gtk_window_get_size(main_window, &w, &h);
+                     print_check("window_size", "[" + std::to_string(w) + "," + std::to_string(h) + "]");
+                     print_check("window_title", "\"" + std::string(gtk_window_get_title(main_window)) + "\"");
+                     print_check("window_resizable", gtk_window_get_resizable(main_window) ? "true" : "false");
+                     done();
+                   }});
+  steps.push_back({"screenshot", [](std::function<void()> done) {
+                     webkit_web_view_get_snapshot(main_view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, on_snapshot,
+                                                  new std::function<void()>(std::move(done)));
+                   }});
+  // Somewhere else: a page of another origin gets no bridge, and its calls
+  // straight to the message handler are refused.
+  steps.push_back({"navigate_elsewhere", [](std::function<void()> done) {
+                     after_other_page = std::move(done);
+                     webkit_web_view_load_html(main_view, "<!doctype html><title>other</title><p>other</p>",
+                                               "http://other.invalid/");
+                   }});
+  steps.push_back(script("other_location", "return location.href;"));
+  steps.push_back(script("other_bridge", "return typeof window.__MIRTHWICK_IPC__;"));
+  steps.push_back(script("other_direct",
+                         "try { return await window.webkit.messageHandlers.mirthwickIpc.postMessage("
+                         "  JSON.stringify({token: '0'.repeat(32), cmd: 'get_local_ws_url'})); }"
+                         "catch (e) { return String(e.message || e); }"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--phase") == 0) phase = argv[i + 1];
+    if (std::strcmp(argv[i], "--shot") == 0) shot_path = argv[i + 1];
+  }
+  g_timeout_add_seconds(90, [](gpointer) -> gboolean {
+    std::printf("TIMEOUT\n");
+    std::fflush(stdout);
+    std::_Exit(3);
+  }, nullptr);
+
+  start_echo_server();
+  data_dir = mirthwick::app_dirs_for("com.ondrel.mirthwick").data.string();
+  build_steps();
+
+  mirthwick::AppBuilder builder = mirthwick::assemble_app();
+  builder.on_window_created([](GtkWindow* window, WebKitWebView* view) {
+    main_window = window;
+    main_view = view;
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  });
+  mirthwick::AppContext context = mirthwick::build_context_on_startup_thread(mirthwick::embedded_files());
+  mirthwick::run_shell(builder, std::move(context));
+  std::printf("CLOSED\n");
+  std::fflush(stdout);
+  std::_Exit(0);
+}
