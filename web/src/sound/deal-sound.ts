@@ -1,0 +1,119 @@
+// Card deals from two recordings, and a short synthesized ding.
+import { createAudioContext, loadRecording, wake } from './audio-context';
+import { trimSilence } from './trim';
+
+export const DEAL_ONE_RECORDING = 'assets/deal-one-BcA7_q5Y.mp3';
+export const DEAL_MULTI_RECORDING = 'assets/deal-multi-CrMPusXO.mp3';
+const CARD_GAP_S = 0.105;
+
+type DealBuffers = { one: AudioBuffer; multi: AudioBuffer };
+
+export class DealSound {
+  ctx: AudioContext | null = null;
+  buffers: { one: AudioBuffer | null; multi: AudioBuffer | null } = { one: null, multi: null };
+  loading: Promise<void> | null = null;
+
+  constructor(private readonly makeContext: () => AudioContext | null = createAudioContext) {}
+
+  _ensureCtx(): AudioContext | null {
+    if (!this.ctx) this.ctx = this.makeContext();
+    if (this.ctx) wake(this.ctx);
+    return this.ctx;
+  }
+
+  _trimSilence(ctx: BaseAudioContext, buffer: AudioBuffer, threshold = 0.012): AudioBuffer {
+    return trimSilence(ctx, buffer, threshold);
+  }
+
+  async _ensureBuffers(): Promise<DealBuffers | null> {
+    const ready = () => {
+      const { one, multi } = this.buffers;
+      return one && multi ? { one, multi } : null;
+    };
+    if (ready()) return ready();
+    const ctx = this._ensureCtx();
+    if (!ctx) return null;
+    if (!this.loading) {
+      this.loading = (async () => {
+        const [one, multi] = await Promise.all([
+          loadRecording(ctx, DEAL_ONE_RECORDING),
+          loadRecording(ctx, DEAL_MULTI_RECORDING),
+        ]);
+        this.buffers = { one: this._trimSilence(ctx, one, 0.012), multi: this._trimSilence(ctx, multi, 0.01) };
+      })().catch((err) => {
+        console.error('发牌音效加载失败:', err);
+        this.loading = null;
+      });
+    }
+    await this.loading;
+    return ready();
+  }
+
+  unlock(): void {
+    const ctx = this._ensureCtx();
+    if (!ctx) return;
+    try {
+      const src = ctx.createBufferSource();
+      src.buffer = ctx.createBuffer(1, 1, ctx.sampleRate);
+      src.connect(ctx.destination);
+      src.start(0);
+    } catch {
+      // the silent sample only wakes the output
+    }
+    void this._ensureBuffers();
+  }
+
+  _playBuffer(buffer: AudioBuffer, delay = 0): void {
+    const ctx = this._ensureCtx();
+    if (!ctx) return;
+    try {
+      const src = ctx.createBufferSource();
+      src.buffer = buffer;
+      const gain = ctx.createGain();
+      gain.gain.value = 1;
+      src.connect(gain);
+      gain.connect(ctx.destination);
+      src.start(ctx.currentTime + delay);
+    } catch (err) {
+      console.error(err);
+    }
+  }
+
+  async playDeal(count: unknown = 1): Promise<void> {
+    const n = Number(count);
+    if (!(n > 0)) return;
+    const buffers = await this._ensureBuffers();
+    if (!buffers) return;
+    if (n > 6) {
+      this._playBuffer(buffers.multi);
+      return;
+    }
+    for (let k = 0; k < n; k++) this._playBuffer(buffers.one, k * CARD_GAP_S);
+  }
+
+  playDing(freq = 1046.5): void {
+    const ctx = this._ensureCtx();
+    if (!ctx) return;
+    try {
+      const t = ctx.currentTime;
+      for (const [f, peak] of [
+        [freq, 0.24],
+        [freq * 2, 0.09],
+      ]) {
+        const osc = ctx.createOscillator();
+        osc.type = 'sine';
+        osc.frequency.setValueAtTime(f, t);
+        const gain = ctx.createGain();
+        gain.gain.setValueAtTime(0.0001, t);
+        gain.gain.linearRampToValueAtTime(peak, t + 0.006);
+        gain.gain.exponentialRampToValueAtTime(0.0005, t + 0.22);
+        osc.connect(gain);
+        gain.connect(ctx.destination);
+        osc.start(t);
+        osc.stop(t + 0.24);
+      }
+    } catch {
+      // a failed effect is silent
+    }
+  }
+}
