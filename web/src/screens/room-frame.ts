@@ -1,11 +1,15 @@
-// Placeholder room frame: the badge, the host's lock and the leave button
-// around the game view. The full frame replaces it.
-import type { RoomState, GameType } from '../room/types';
-import { escapeHtml } from '../shell/escape';
-import { upgradeSelects } from '../shell/custom-select';
+// The screen of a page in a room: top bar, the two-player tabs or the lock
+// banner, the game view, and the host's invite and more-games modals.
+import type { GameType, RoomState } from '../room/types';
+import { isTwoPlayerGame } from '../room/types';
+import { showAlert } from '../shell/alert';
 import { invoke } from '../shell/bridge';
-import { page, stopDiceRoll } from '../shell/page-state';
+import { upgradeSelects } from '../shell/custom-select';
+import { escapeHtml } from '../shell/escape';
+import { dreamView, page, stopDiceRoll } from '../shell/page-state';
 import { renderApp } from '../shell/render';
+import { GAME_PICKS, topbarGameName } from './game-labels';
+import { currentInvitation, drawInviteQr } from './invitations';
 
 export interface RoomFrameInfo {
   st: RoomState;
@@ -15,45 +19,161 @@ export interface RoomFrameInfo {
   canChangeGame: boolean;
 }
 
-export function renderRoomFrame(viewMarkup: string, info: RoomFrameInfo): string {
+const WIFI_ICON =
+  '<svg class="wifi-arc-icon" viewBox="0 0 24 20" aria-hidden="true" fill="none" stroke="currentColor" ' +
+  'stroke-width="2.2" stroke-linecap="round"><path d="M2 7.5a14 14 0 0 1 20 0"/><path d="M5.5 11a9 9 0 0 1 13 0"/>' +
+  '<path d="M9 14.5a4 4 0 0 1 6 0"/><circle cx="12" cy="18" r="1.4" fill="currentColor" stroke="none"/></svg>';
+
+const TABS: Array<[GameType, string]> = [
+  ['dice', '🎲 掷骰子'],
+  ['bomb', '💣 数字炸弹'],
+  ['poker', '🃏 扑克牌'],
+];
+
+function topbar(info: RoomFrameInfo): string {
   const { st, isHost } = info;
-  const place = page.roomTransport === 'wan' ? '🌐' + escapeHtml(st.roomId) : '内网';
-  const controls = isHost
-    ? `<button id="lockBtn" class="btn small${st.locked ? '' : ' primary'}">${st.locked ? '解锁' : '锁定'}</button>`
-    : '';
+  const place = page.roomTransport === 'wan' ? '🌐' + escapeHtml(st.roomId) : WIFI_ICON + '内网';
+  let right = '';
+  if (isHost && !st.locked) right += `<button id="moreGamesBtn" type="button" class="btn small">更多</button>`;
+  if (isHost) {
+    right += `<button id="qrToggleBtn" type="button" class="btn small">${page.roomTransport === 'wan' ? '邀请链接' : '二维码'}</button>`;
+    right += st.locked
+      ? `<button id="lockBtn" type="button" class="btn small">解锁</button>`
+      : `<button id="lockBtn" type="button" class="btn small primary">锁定</button>`;
+  }
+  right += `<button id="leaveBtn" type="button" class="btn small danger">退出</button>`;
   return (
-    `<div class="screen game-screen">` +
-    `<header class="topbar"><div class="row-gap"><span class="badge ${st.locked ? 'locked' : 'open'}">` +
-    `${st.locked ? '🔒' : '🔓'} ${place}</span></div>` +
-    `<div class="row-gap">${controls}<button id="leaveBtn" class="btn small danger">退出</button></div></header>` +
-    viewMarkup +
+    `<header class="topbar"><div class="row-gap">` +
+    `<span class="badge ${st.locked ? 'locked' : 'open'}">${st.locked ? '🔒' : '🔓'} ${place}</span>` +
+    `<span class="topbar-game-highlight">${topbarGameName(info.gameType)}</span></div>` +
+    `<div class="row-gap">${right}</div></header>`
+  );
+}
+
+function tabsOrBanner(info: RoomFrameInfo): string {
+  if (!isTwoPlayerGame(info.gameType)) return '';
+  if (info.st.locked) return `<div class="lock-red-alert">⚠️ 房间已锁定：游戏类型与规则已禁止修改</div>`;
+  const off = !info.canChangeGame;
+  return (
+    `<div class="game-type-tabs${off ? ' is-disabled' : ''}">` +
+    TABS.map(
+      ([gt, label]) =>
+        `<button type="button" class="gt-tab${gt === info.gameType ? ' active' : ''}" data-gt="${gt}"${off ? ' disabled' : ''}>${label}</button>`,
+    ).join('') +
     `</div>`
   );
 }
 
-export function bindRoomFrame(_canChangeGame: boolean): void {
-  document.getElementById('lockBtn')?.addEventListener('click', () => {
-    const room = page.currentRoom;
-    if (room) room.setLocked(!room.state.locked);
-  });
-  document.getElementById('leaveBtn')?.addEventListener('click', () => void leave());
-  upgradeSelects();
+function inviteModal(info: RoomFrameInfo): string {
+  const title =
+    page.roomTransport === 'wan' ? '🌐 公网房间号：' + escapeHtml(info.st.roomId) : '📱 局域网二维码（同 Wi-Fi/热点扫码）';
+  return (
+    `<div id="qrModalBackdrop" class="qr-modal-backdrop"><div class="qr-modal-card">` +
+    `<div class="qr-modal-title">${title}</div>` +
+    `<div class="qr-canvas-box"><canvas id="hostQrCanvas" width="184" height="184"></canvas></div>` +
+    `<div class="qr-url-code">${escapeHtml(currentInvitation())}</div>` +
+    `<button id="closeQrModalBtn" type="button" class="btn">收起二维码</button>` +
+    `</div></div>`
+  );
+}
+
+function moreGamesModal(info: RoomFrameInfo): string {
+  return (
+    `<div id="moreGamesBackdrop" class="qr-modal-backdrop"><div class="qr-modal-card">` +
+    `<div class="qr-modal-title">🎮 切换酒桌玩法</div><div class="more-games-list">` +
+    GAME_PICKS.map(
+      (g) =>
+        `<button type="button" class="btn mg-pick${g.gameType === info.gameType ? ' primary' : ''}" data-gt="${g.gameType}">${g.label}</button>`,
+    ).join('') +
+    `</div><button id="closeMoreGamesBtn" type="button" class="btn">取消</button></div></div>`
+  );
+}
+
+export function renderRoomFrame(viewMarkup: string, info: RoomFrameInfo): string {
+  const cls = 'screen game-screen' + (info.gameType === 'dream_jinhua' ? ' dj-screen' : '');
+  return (
+    `<div class="${cls}">` +
+    topbar(info) +
+    tabsOrBanner(info) +
+    viewMarkup +
+    (info.isHost && page.inviteModalOpen ? inviteModal(info) : '') +
+    (info.isHost && page.moreGamesOpen ? moreGamesModal(info) : '') +
+    `</div>`
+  );
 }
 
 async function leave(): Promise<void> {
   stopDiceRoll();
   page.inviteModalOpen = false;
   page.moreGamesOpen = false;
+  dreamView.seatOrderOpen = false;
   const room = page.currentRoom;
-  if (page.isDesktopApp && room?.isHost && page.roomTransport === 'lan') {
+  if (!room) return;
+  if (page.isDesktopApp && room.isHost && page.roomTransport === 'lan') {
     try {
       await invoke('stop_host_room');
     } catch {
-      renderApp();
+      // the room keeps running; the next redraw shows the modals closed
       return;
     }
   }
-  room?.disconnect();
+  if (page.currentRoom !== room) return;
+  room.disconnect();
   page.currentRoom = null;
   renderApp();
+}
+
+function pickGame(gameType: string): void {
+  const room = page.currentRoom;
+  page.moreGamesOpen = false;
+  if (!room) return;
+  const st = room.state;
+  if (!gameType || gameType === (st.gameType || 'dice')) {
+    renderApp();
+    return;
+  }
+  if (isTwoPlayerGame(gameType) && st.players.length > 2) {
+    renderApp();
+    showAlert(
+      `当前房间已有 ${st.players.length} 人（超过 2 人），双人游戏仅限 2 人游玩，请先退出当前房间后重新建房！`,
+      '人数超出限制',
+    );
+    return;
+  }
+  room.sendAction({ type: 'SWITCH_GAME', gameType });
+}
+
+function on(id: string, handler: () => void): void {
+  document.getElementById(id)?.addEventListener('click', handler);
+}
+
+export function bindRoomFrame(canChangeGame: boolean): void {
+  // The modal's canvas is new at every draw, so the code is drawn anew each time.
+  if (page.currentRoom?.isHost && page.inviteModalOpen) drawInviteQr('hostQrCanvas');
+  const toggle = (change: () => void) => () => {
+    change();
+    renderApp();
+  };
+  on('leaveBtn', () => void leave());
+  on('qrToggleBtn', toggle(() => (page.inviteModalOpen = !page.inviteModalOpen)));
+  on('closeQrModalBtn', toggle(() => (page.inviteModalOpen = false)));
+  on('moreGamesBtn', toggle(() => (page.moreGamesOpen = true)));
+  on('closeMoreGamesBtn', toggle(() => (page.moreGamesOpen = false)));
+  document.querySelectorAll<HTMLElement>('.mg-pick').forEach((el) =>
+    el.addEventListener('click', () => pickGame(el.dataset.gt ?? '')),
+  );
+  on('lockBtn', () => {
+    const room = page.currentRoom;
+    if (room) room.setLocked(!room.state.locked);
+  });
+  if (canChangeGame) {
+    document.querySelectorAll<HTMLElement>('.gt-tab').forEach((el) =>
+      el.addEventListener('click', () => {
+        const room = page.currentRoom;
+        const gt = el.dataset.gt ?? '';
+        if (room && gt && gt !== (room.state.gameType || 'dice')) room.sendAction({ type: 'SWITCH_GAME', gameType: gt });
+      }),
+    );
+  }
+  upgradeSelects();
 }

@@ -1,0 +1,260 @@
+// The desktop lobby: create settings, internet settings, the scan list, QR
+// join and pasted links.
+import { pokerSubModes } from '../games/poker/state';
+import { isGameType } from '../room/types';
+import { invoke } from '../shell/bridge';
+import { escapeHtml } from '../shell/escape';
+import { lobbySettings, page, wanSettings, type RoomBeacon, type WanSettings } from '../shell/page-state';
+import { renderApp } from '../shell/render';
+import { saveWanSettings } from '../shell/stored-settings';
+import { createRoom, EXAMPLE_DOMAIN } from './create-room';
+import { GAME_PICKS, pickLabel } from './game-labels';
+import { isWsAddress, joinLan, joinWan, readInviteLink } from './join-roads';
+import { bindNameField, lobbyHeader, nameCard } from './lobby-header';
+import { openQrScanner } from './qr-scanner';
+import { bindSupport, supportDialogMarkup } from './support-slot';
+
+const BOMB_RANGES = [50, 100, 200, 500];
+
+const PROTO_OPTIONS = [
+  ['ws_relay', '接入技术：WebSocket 中继服务器 (ws / wss)'],
+  ['mqtt_wss', '接入技术：MQTT over WSS 消息代理'],
+  ['tunnel_domain', '接入技术：自建 FRP / 内网穿透固定域名'],
+] as const;
+
+const active = (on: boolean) => (on ? ' active' : '');
+
+function textField(id: string, value: string, hint: string): string {
+  return `<input id="${id}" type="text" value="${escapeHtml(value)}" placeholder="${escapeHtml(hint)}">`;
+}
+
+function wanFields(): string {
+  const domainHint =
+    wanSettings.protoType === 'tunnel_domain'
+      ? `穿透固定域名（必填，如 ${EXAMPLE_DOMAIN}）`
+      : `网页入口域名（必填，如 ${EXAMPLE_DOMAIN}）`;
+  let out = textField('wanWebDomainInp', wanSettings.webDomain, domainHint);
+  if (wanSettings.protoType === 'tunnel_domain') return out;
+  const serverHint =
+    wanSettings.protoType === 'mqtt_wss'
+      ? 'MQTT 代理地址（必填，如 wss://broker.example.com:8084/mqtt）'
+      : 'WS 中继地址（必填，如 wss://relay.example.com 或 IP:端口）';
+  out += textField('wanServerInp', wanSettings.serverAddr, serverHint);
+  out +=
+    `<div class="row-gap">` +
+    textField('wanTokenInp', wanSettings.token, '鉴权 Token（选填）') +
+    textField('wanFixedRoomInp', wanSettings.fixedRoomId, '固定房间号（选填，如 8888）') +
+    `</div>`;
+  return out;
+}
+
+function transportPart(): string {
+  const mode = lobbySettings.transportMode;
+  let out =
+    `<div class="seg seg-mode-big">` +
+    `<button id="modeLanBtn" type="button" class="${active(mode === 'lan').trim()}">🛜 局域网直连</button>` +
+    `<button id="modeWanBtn" type="button" class="${active(mode === 'wan').trim()}">🌐 公网远程联机</button></div>`;
+  if (mode === 'lan') {
+    out += `<div class="muted small">零流量离线可用：开热点或连同一 Wi-Fi，扫码秒连。</div>`;
+  } else {
+    out +=
+      `<div class="wan-panel"><div class="wan-panel-title">开放式服务器接入配置</div>` +
+      `<select id="wanProtoSelect" class="mw-dark-select">` +
+      PROTO_OPTIONS.map(
+        ([value, label]) => `<option value="${value}"${wanSettings.protoType === value ? ' selected' : ''}>${label}</option>`,
+      ).join('') +
+      `</select>` +
+      wanFields() +
+      `</div>`;
+  }
+  return out;
+}
+
+function gamePicker(): string {
+  const open = page.gamePickerOpen;
+  let out =
+    `<div class="lobby-game-picker"><div class="picker-row"><span class="picker-label">游戏大类</span>` +
+    `<button id="lobbyGameTrigger" type="button" class="dark-select-trigger"><span>${pickLabel(lobbySettings.gameType)}</span>` +
+    `<span class="dark-select-arrow">${open ? '▲' : '▼'}</span></button></div>`;
+  if (open) {
+    out +=
+      `<div class="dark-select-menu">` +
+      GAME_PICKS.map(
+        (g) =>
+          `<button type="button" class="dark-select-opt${active(g.gameType === lobbySettings.gameType)}" data-pick-gt="${g.gameType}">` +
+          `<span>${g.label}</span><span class="opt-dot"></span></button>`,
+      ).join('') +
+      `</div>`;
+  }
+  return out + `</div>`;
+}
+
+function gameOptions(): string {
+  const s = lobbySettings;
+  switch (s.gameType) {
+    case 'dice':
+      return (
+        `<div class="lobby-option-row"><span>摇骰倒计时</span><div class="seg seg-lg">` +
+        `<button id="cd3Btn" type="button" class="${active(s.countdownSec === 3).trim()}">3 秒</button>` +
+        `<button id="cd5Btn" type="button" class="${active(s.countdownSec === 5).trim()}">5 秒</button></div></div>` +
+        `<label class="lobby-option-row"><span>1 点为万能子（吹牛模式生效）</span>` +
+        `<input id="lobbyWildCheck" type="checkbox"${s.wildOne ? ' checked' : ''}></label>`
+      );
+    case 'bomb':
+      return (
+        `<div class="lobby-option-row"><span>炸弹数字范围</span><div class="bomb-range-opts">` +
+        BOMB_RANGES.map(
+          (r) =>
+            `<button type="button" class="bomb-range-opt${active(s.bombMaxRange === r)}" data-range="${r}">1~${r}</button>`,
+        ).join('') +
+        `</div></div>`
+      );
+    case 'poker':
+      return (
+        `<div class="lobby-option-row"><span>扑克子玩法</span><select id="lobbyPokerSubMode" class="select-box">` +
+        pokerSubModes
+          .map(
+            (m) =>
+              `<option value="${m.id}"${s.pokerSubMode === m.id ? ' selected' : ''}>${m.name}（${m.desc}）</option>`,
+          )
+          .join('') +
+        `</select></div>`
+      );
+    case 'wheel':
+      return intro('多人酒桌助兴转盘，支持随时新增、修改、删除自定义喝法，最多支持 20 人同屏同步转动揭晓。');
+    case 'roulette':
+      return intro('多人排雷剪引线，轮流剪断彩色引线，剪中暗藏引爆线即刻轰鸣喝罚，最多支持 20 人同桌。');
+    case 'dream_jinhua':
+      return intro('多人酒桌特色玩法，每人 1 张底牌 + 1 张公共牌 + 脑补第 3 张凑炸金花，最多支持 20 人同桌。');
+    default:
+      return '';
+  }
+}
+
+function intro(text: string): string {
+  return `<div class="muted small"><b>游戏介绍：</b>${text}</div>`;
+}
+
+function roomList(): string {
+  if (page.scanResults.length === 0) {
+    return `<div class="muted small">暂未自动搜到房间？直接点上方「📷 扫码加入」最稳</div>`;
+  }
+  // Beacons come from any machine on the network: every field is escaped, the attribute included.
+  return page.scanResults
+    .map((room) => {
+      const host = escapeHtml(room?.hostName);
+      const url = escapeHtml(room?.wsUrl);
+      return (
+        `<div class="room-item"><div><div><b>${host}</b> 的酒局</div><div class="muted small">${url}</div></div>` +
+        `<button type="button" class="btn primary small join-btn" data-url="${url}">加入</button></div>`
+      );
+    })
+    .join('');
+}
+
+export function renderAppLobby(): string {
+  return (
+    `<div class="screen lobby">` +
+    lobbyHeader() +
+    `<p class="sub">开热点或连同一 Wi-Fi · 扫码秒连零流量锁局</p>` +
+    nameCard('nameInput') +
+    `<div class="card"><div class="card-title">创建新对局设置</div>` +
+    transportPart() +
+    gamePicker() +
+    gameOptions() +
+    `<button id="createRoomBtn" type="button" class="btn primary large-sm">我是房主 · 创建对局</button></div>` +
+    `<div class="card"><div class="row-between"><b>加入附近对局</b>` +
+    `<button id="scanBtn" type="button" class="btn small">刷新扫描</button></div>` +
+    `<button id="scanQrBtn" type="button" class="btn primary large-sm">📷 扫码加入对局（推荐）</button>` +
+    `<div id="roomList" class="room-list">${roomList()}</div>` +
+    `<details class="manual-box"><summary class="small muted">粘贴邀请链接 / 输入房间号或服务器地址加入</summary>` +
+    `<div class="row-gap"><input id="manualUrlInput" type="text" placeholder="粘贴邀请链接 / 房间号 / ws://...">` +
+    `<button id="manualJoinBtn" type="button" class="btn small">直连</button></div></details></div>` +
+    supportDialogMarkup() +
+    `</div>`
+  );
+}
+
+async function scan(button: HTMLButtonElement): Promise<void> {
+  button.textContent = '扫描中...';
+  button.disabled = true;
+  try {
+    const rooms = await invoke<RoomBeacon[]>('scan_lan_rooms');
+    page.scanResults = Array.isArray(rooms) ? rooms : [];
+  } catch {
+    // a failed scan keeps the previous list
+  }
+  renderApp();
+}
+
+function manualJoin(): void {
+  const text = ((document.getElementById('manualUrlInput') as HTMLInputElement | null)?.value ?? '').trim();
+  if (!text) return;
+  const link = readInviteLink(text);
+  if (link && 'ws' in link) joinLan(link.ws);
+  else if (link) joinWan(link.room, { serverAddr: link.srv, token: link.token });
+  else if (isWsAddress(text)) joinLan(text);
+  else joinWan(text, { ...wanSettings });
+}
+
+function on(id: string, event: string, handler: (el: HTMLElement) => void): void {
+  const el = document.getElementById(id);
+  el?.addEventListener(event, () => handler(el));
+}
+
+const WAN_FIELDS: Array<[string, keyof WanSettings]> = [
+  ['wanWebDomainInp', 'webDomain'],
+  ['wanServerInp', 'serverAddr'],
+  ['wanTokenInp', 'token'],
+  ['wanFixedRoomInp', 'fixedRoomId'],
+];
+
+export function bindAppLobby(): void {
+  bindNameField('nameInput');
+  const redraw = (change: () => void) => () => {
+    change();
+    renderApp();
+  };
+  on('lobbyGameTrigger', 'click', redraw(() => (page.gamePickerOpen = !page.gamePickerOpen)));
+  document.querySelectorAll<HTMLElement>('[data-pick-gt]').forEach((el) =>
+    el.addEventListener(
+      'click',
+      redraw(() => {
+        const gt = el.dataset.pickGt;
+        if (isGameType(gt)) lobbySettings.gameType = gt;
+        page.gamePickerOpen = false;
+      }),
+    ),
+  );
+  on('cd3Btn', 'click', redraw(() => (lobbySettings.countdownSec = 3)));
+  on('cd5Btn', 'click', redraw(() => (lobbySettings.countdownSec = 5)));
+  on('lobbyWildCheck', 'change', (el) => (lobbySettings.wildOne = (el as HTMLInputElement).checked));
+  document.querySelectorAll<HTMLElement>('.bomb-range-opt').forEach((el) =>
+    el.addEventListener('click', redraw(() => (lobbySettings.bombMaxRange = Number(el.dataset.range)))),
+  );
+  on('lobbyPokerSubMode', 'change', (el) => {
+    lobbySettings.pokerSubMode = (el as HTMLSelectElement).value;
+    renderApp();
+  });
+  on('modeLanBtn', 'click', redraw(() => (lobbySettings.transportMode = 'lan')));
+  on('modeWanBtn', 'click', redraw(() => (lobbySettings.transportMode = 'wan')));
+  for (const [id, field] of WAN_FIELDS) {
+    on(id, 'input', (el) => {
+      wanSettings[field] = (el as HTMLInputElement).value.trim();
+      saveWanSettings();
+    });
+  }
+  on('wanProtoSelect', 'change', (el) => {
+    wanSettings.protoType = (el as HTMLSelectElement).value;
+    saveWanSettings();
+    renderApp();
+  });
+  on('createRoomBtn', 'click', () => void createRoom());
+  on('scanBtn', 'click', (el) => void scan(el as HTMLButtonElement));
+  on('scanQrBtn', 'click', () => void openQrScanner());
+  document.querySelectorAll<HTMLElement>('.join-btn').forEach((el) =>
+    el.addEventListener('click', () => joinLan(el.dataset.url ?? '')),
+  );
+  on('manualJoinBtn', 'click', manualJoin);
+  bindSupport();
+}
