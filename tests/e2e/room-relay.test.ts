@@ -72,6 +72,7 @@ describe('LAN WebSocket', () => {
     await host.click('#createRoomBtn');
     const s = await waitForRoom(host, 's.connected && s.isHost');
     expect(s.state.players).toHaveLength(1);
+    await host.click('#closeQrModalBtn');
     await host.click('#leaveBtn');
     await host.waitForSelector('#createRoomBtn');
     const calls = await host.evaluate(() => (window as any).__mwBridgeCalls);

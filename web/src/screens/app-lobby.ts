@@ -7,6 +7,7 @@ import { escapeHtml } from '../shell/escape';
 import { lobbySettings, page, wanSettings, type RoomBeacon, type WanSettings } from '../shell/page-state';
 import { renderApp } from '../shell/render';
 import { saveWanSettings } from '../shell/stored-settings';
+import { installSoundHooks } from '../sound/engines';
 import { createRoom, EXAMPLE_DOMAIN } from './create-room';
 import { GAME_PICKS, pickLabel } from './game-labels';
 import { isWsAddress, joinLan, joinWan, readInviteLink } from './join-roads';
@@ -210,6 +211,7 @@ const WAN_FIELDS: Array<[string, keyof WanSettings]> = [
 ];
 
 export function bindAppLobby(): void {
+  installSoundHooks();
   bindNameField('nameInput');
   const redraw = (change: () => void) => () => {
     change();

@@ -18,6 +18,17 @@ export function playDealSound(count: unknown = 1): void {
   void dealSound.playDeal(count);
 }
 
-setDiceRollSoundStop(() => diceRollSound.stopRolling(false));
-// Every device that enters a room preloads the deal sounds, so the first deal is heard at once.
-onRoomEntry(() => void dealSound._ensureBuffers());
+let hooksInstalled = false;
+
+/**
+ * Hands the page shell the roll stop and the deal preload at room entry. Called
+ * by the lobbies' binders (a lobby is always drawn before any room is entered)
+ * rather than at import, since this module is part of an import cycle with them.
+ */
+export function installSoundHooks(): void {
+  if (hooksInstalled) return;
+  hooksInstalled = true;
+  setDiceRollSoundStop(() => diceRollSound.stopRolling(false));
+  // Every device that enters a room preloads the deal sounds, so the first deal is heard at once.
+  onRoomEntry(() => void dealSound._ensureBuffers());
+}
