@@ -23,6 +23,7 @@ constexpr const char* kStartupThreadName = "gen-app-context";  // at most 15 cha
 
 struct StartupJob {
   std::span<const EmbeddedFile> files;
+  ContextFactory factory;
   std::optional<AppContext> context;
   std::string failure;
 };
@@ -30,8 +31,9 @@ struct StartupJob {
 // The start-up thread's body: builds the generated application context.
 void* app_context_thread_main(void* arg) {
   auto* job = static_cast<StartupJob*>(arg);
+  pthread_setname_np(pthread_self(), kStartupThreadName);
   try {
-    job->context = build_app_context(job->files);
+    job->context = job->factory(job->files);
   } catch (const std::exception& e) {
     job->failure = e.what();
   } catch (...) {
@@ -69,8 +71,8 @@ AppBuilder assemble_app() {
   return builder;
 }
 
-AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files) {
-  StartupJob job{files, std::nullopt, {}};
+AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files, ContextFactory factory) {
+  StartupJob job{files, factory, std::nullopt, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   int err = pthread_attr_setstacksize(&attr, kStartupStack);
@@ -78,7 +80,6 @@ AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files) 
   if (err == 0) err = pthread_create(&thread, &attr, app_context_thread_main, &job);
   pthread_attr_destroy(&attr);
   if (err != 0) fatal_stop("unable to create thread with 8MiB stack: " + os_error(err));
-  pthread_setname_np(thread, kStartupThreadName);
   pthread_join(thread, nullptr);
   if (!job.context) {
     fatal_stop("the generated application context failed fatally during its creation: " + job.failure);

@@ -17,9 +17,12 @@ namespace mirthwick {
 // The builder with the two plugins, the HostState and the command table.
 AppBuilder assemble_app();
 
-// Builds the AppContext on a start-up thread with an 8 MiB stack; a fatal
-// failure there ends the process (status 101).
-AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files);
+using ContextFactory = AppContext (*)(std::span<const EmbeddedFile>);
+
+// Builds the AppContext with `factory` on a start-up thread with an 8 MiB
+// stack; a fatal failure there ends the process (status 101).
+AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files,
+                                           ContextFactory factory = &build_app_context);
 
 // Runs the shell; a failure to build the application ends the process
 // (status 101). Returns when the last window has closed.

@@ -31,6 +31,8 @@ expect "$f" doctype '"html"'
 expect "$f" bridge '"object/function"'
 expect "$f" secure_context true
 expect "$f" media_devices true
+expect "$f" camera '"video tracks: 1"'
+expect "$f" microphone '"NotAllowedError"'
 expect "$f" local_storage '"kept"'
 expect "$f" acl '{"error":"Command plugin:fs|write_text_file not allowed by ACL"}'
 expect "$f" acl_window '{"error":"Command plugin:window|set_size not allowed by ACL"}'

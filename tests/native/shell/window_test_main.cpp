@@ -151,6 +151,13 @@ void build_steps() {
   steps.push_back(script("bridge", "return typeof window.__MIRTHWICK_IPC__ + '/' + typeof __MIRTHWICK_IPC__.invoke;"));
   steps.push_back(script("secure_context", "return window.isSecureContext;"));
   steps.push_back(script("media_devices", "return !!(navigator.mediaDevices && navigator.mediaDevices.getUserMedia);"));
+  steps.push_back(script("camera",
+                         "try { const s = await navigator.mediaDevices.getUserMedia({video: true});"
+                         "  const n = s.getVideoTracks().length; s.getTracks().forEach((t) => t.stop());"
+                         "  return 'video tracks: ' + n; } catch (e) { return e.name; }"));
+  steps.push_back(script("microphone",
+                         "try { const s = await navigator.mediaDevices.getUserMedia({audio: true});"
+                         "  s.getTracks().forEach((t) => t.stop()); return 'granted'; } catch (e) { return e.name; }"));
   steps.push_back(script("local_storage",
                          "if (phase === 'first') localStorage.setItem('mw_window_test', 'kept');"
                          "return localStorage.getItem('mw_window_test');"));
@@ -234,6 +241,8 @@ int main(int argc, char** argv) {
   builder.on_window_created([](GtkWindow* window, WebKitWebView* view) {
     main_window = window;
     main_view = view;
+    // Xvfb has no camera: WebKit's mock devices stand in for one.
+    webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   });
   mirthwick::AppContext context = mirthwick::build_context_on_startup_thread(mirthwick::embedded_files());
