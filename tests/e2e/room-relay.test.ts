@@ -167,6 +167,30 @@ describe('internet relay', () => {
     expect((await snapshot(host))!.state.players).toHaveLength(3);
   });
 
+  test('a wheel room fills up to 20 players and refuses the 21st', async () => {
+    const host = await hostPage();
+    const wan = { serverAddr: wanRelay.url, token: TOKEN };
+    await enterRoom(host, { isHost: true, target: 'full20', roomId: 'full20', mode: 'wan', wan, gameType: 'wheel' });
+    await waitForRoom(host, 's.connected');
+    // Eighteen devices speak the protocol directly; the 20th and 21st players are browsers.
+    const raw: WebSocket[] = [];
+    for (let i = 0; i < 18; i++) {
+      const ws = new WebSocket(`${wanRelay.url}?room=full20&token=${encodeURIComponent(TOKEN)}`);
+      await new Promise((r) => ws.once('open', r));
+      ws.send(JSON.stringify({ type: 'JOIN', player: { id: 'p_raw' + i.toString(36).padStart(3, '0'), name: 'r' + i } }));
+      raw.push(ws);
+    }
+    await waitForRoom(host, 's.state.players.length === 19');
+    const q = `?room=full20&srv=${encodeURIComponent(wanRelay.url)}&token=${encodeURIComponent(TOKEN)}`;
+    const twentieth = await formGuest(q, 'twenty');
+    await waitForRoom(twentieth, 's.state.players.length === 20');
+    const extra = await formGuest(q, 'extra');
+    const seen = await waitForRoom(extra, 's.state.players.length === 20');
+    expect(seen.state.players.map((p) => p.name)).not.toContain('extra');
+    expect((await snapshot(host))!.state.players).toHaveLength(20);
+    for (const ws of raw) ws.close();
+  });
+
   test('a guest name holding markup is shown as text on the host', async () => {
     const host = await hostPage();
     await enterRoom(host, { isHost: true, target: lanRelay.url, roomId: '6000', gameType: 'dice' });
