@@ -47,7 +47,7 @@ expect "$f" fs_write '{"ok":null}'
 expect "$f" fs_write_outside '{"error":"forbidden path: /tmp/mirthwick-window-test.bin is outside the permitted file scope"}'
 expect "$f" fs_write_webview_data "{\"error\":\"forbidden path: $data/EBWebView/x is outside the permitted file scope\"}"
 expect "$f" ws_loopback '"echo:ping"'
-expect "$f" subframe '{"direct":"bridge call refused: not from the application'"'"'s page","bridge":"undefined"}'
+expect "$f" subframe '"undefined | bridge call refused: not from the application'"'"'s page"'
 expect "$f" window_size '[420,780]'
 expect "$f" window_title '"Mirthwick"'
 expect "$f" window_resizable true

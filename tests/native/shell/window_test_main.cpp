@@ -191,7 +191,7 @@ void build_steps() {
                          "try { direct = await w.webkit.messageHandlers.mirthwickIpc.postMessage("
                          "  JSON.stringify({token: '0'.repeat(32), cmd: 'x'})); } catch (e) { direct = String(e.message || e); }"
                          "f.remove();"
-                         "return {bridge: typeof w.__MIRTHWICK_IPC__, direct};"));
+                         "return typeof w.__MIRTHWICK_IPC__ + ' | ' + direct;"));
   steps.push_back({"window", [](std::function<void()> done) {
                      int w = 0, h = 0;
                      gtk_window_get_size(main_window, &w, &h);
