@@ -1,0 +1,117 @@
+#include "lan_room/room_commands.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "lan_room/beacon.hpp"
+#include "lan_room/lan_address.hpp"
+#include "lan_room/room_channel.hpp"
+#include "lan_room/room_control.hpp"
+#include "lan_room/text_util.hpp"
+#include "lan_room/tunnel_stop.hpp"
+#include "lan_room/web_server.hpp"
+#include "lan_room/ws_listener.hpp"
+
+namespace mirthwick {
+
+namespace {
+
+constexpr auto restart_pause = std::chrono::milliseconds(150);
+
+bool bind_listener(tcp::acceptor& acceptor, std::uint16_t port, boost::system::error_code& ec) {
+  tcp::endpoint endpoint(asio::ip::address_v4::any(), port);
+  acceptor.open(endpoint.protocol(), ec);
+  // Connections of an earlier room may still hold the port in TIME_WAIT.
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  return !ec;
+}
+
+void clear_room(HostState& state) {
+  state.running->store(false);
+  std::lock_guard lock(state.room_info->mutex);
+  state.room_info->record.reset();
+}
+
+// The synchronous part of the start, on the rooms' strand: nothing of another
+// start or stop interleaves with it.
+asio::awaitable<Outcome<RoomBeacon>> open_room(AppHandle app, std::shared_ptr<HostState> state, RoomBeacon record,
+                                               asio::ip::address_v4 lan) {
+  auto strand = co_await asio::this_coro::executor;
+  state->rooms->replace_current(nullptr);
+
+  tcp::acceptor web(strand);
+  tcp::acceptor ws(strand);
+  boost::system::error_code ec;
+  const char* failed = nullptr;
+  if (!bind_listener(web, WEB_PORT, ec)) {
+    failed = "9526 端口监听失败: ";
+  } else if (!bind_listener(ws, WS_PORT, ec)) {
+    failed = "9527 端口监听失败: ";
+  }
+  if (failed) {
+    std::string line = failed + system_error_text(ec);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    boost::system::error_code ignored;
+    web.close(ignored);
+    ws.close(ignored);
+    clear_room(*state);
+    co_return Outcome<RoomBeacon>::failure(std::move(line));
+  }
+
+  {
+    std::lock_guard lock(state->room_info->mutex);
+    state->room_info->record = record;
+  }
+  state->running->store(true);
+
+  auto channel = std::make_shared<RoomChannel>();
+  auto session = std::make_shared<RoomSession>(std::move(web), std::move(ws));
+  asio::co_spawn(strand, accept_web_connections(session, state->running, app, channel, state->room_info),
+                 asio::detached);
+  asio::co_spawn(strand, accept_ws_connections(session, state->running, app.executor, channel, state->room_info),
+                 asio::detached);
+  asio::co_spawn(strand, send_room_beacons(session, state->running, state->room_info, lan), asio::detached);
+  state->rooms->replace_current(std::move(session));
+  co_return Outcome<RoomBeacon>::success(std::move(record));
+}
+
+}  // namespace
+
+asio::awaitable<Outcome<RoomBeacon>> start_host_room(AppHandle app, std::shared_ptr<HostState> state,
+                                                     std::string room_id, std::string host_name) {
+  state->running->store(false);
+  state->rooms->stop_current();
+  stop_tunnel(*state);
+
+  asio::steady_timer pause(co_await asio::this_coro::executor, restart_pause);
+  co_await pause.async_wait(use_nothrow);
+
+  const asio::ip::address_v4 lan = choose_lan_ipv4();
+  const std::string address = lan.to_string();
+  RoomBeacon record;
+  record.roomId = std::move(room_id);
+  record.hostName = std::move(host_name);
+  record.wsUrl = "ws://" + address + ":" + std::to_string(WS_PORT);
+  record.webUrl = "http://" + address + ":" + std::to_string(WEB_PORT) + "/?ws=" + record.wsUrl;
+  record.locked = false;
+  record.playerCount = 1;
+
+  co_return co_await asio::co_spawn(state->rooms->strand(app.executor),
+                                    open_room(app, state, std::move(record), lan), asio::use_awaitable);
+}
+
+void stop_host_room(HostState& state) {
+  state.running->store(false);
+  state.rooms->stop_current();
+  stop_tunnel(state);
+  std::lock_guard lock(state.room_info->mutex);
+  state.room_info->record.reset();
+}
+
+}  // namespace mirthwick
