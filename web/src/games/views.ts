@@ -2,6 +2,8 @@
 import { isGameType, type GameType } from '../room/types';
 import { escapeHtml } from '../shell/escape';
 import type { ViewContext } from '../shell/view-context';
+import { bombGameView } from './bomb/view';
+import { diceGameView } from './dice/view';
 
 /**
  * A game's view. The dice entry's bind runs the countdown and then binds; while a
@@ -15,7 +17,10 @@ export interface GameView {
   bind(ctx: ViewContext): void;
 }
 
-export const gameViews: Partial<Record<GameType, GameView>> = {};
+export const gameViews: Partial<Record<GameType, GameView>> = {
+  dice: diceGameView,
+  bomb: bombGameView,
+};
 
 /** Drawn for a game whose view has not been added. */
 export const placeholderView: GameView = {
