@@ -155,12 +155,10 @@ export function renderBombView(ctx: ViewContext): string {
   playExplosionOnce(game);
   const flags = flagsOf(ctx, game);
   return (
-    `<div class="bomb-view">` +
     renderSettings(game, flags.frozen) +
     renderPlayers(ctx) +
     renderArena(ctx, game, flags) +
-    (flags.playing ? renderKeypad(game, flags) : renderStart(flags)) +
-    `</div>`
+    (flags.playing ? renderKeypad(game, flags) : renderStart(flags))
   );
 }
 
@@ -179,16 +177,13 @@ function pressKey(key: string): void {
 
 export function bindBombView(ctx: ViewContext): void {
   const game = bombRecordOf(ctx.st.gameData);
-  const root = document.querySelector('.bomb-view');
-  if (!root) return;
-
   if (isHostDevice() && !ctx.st.locked && game.phase !== 'playing') {
-    root.querySelectorAll<HTMLButtonElement>('.bomb-cfg-btn').forEach((btn) => {
+    document.querySelectorAll<HTMLButtonElement>('.bomb-cfg-btn').forEach((btn) => {
       btn.addEventListener('click', () => send({ type: 'BOMB_UPDATE_CONFIG', maxRange: Number(btn.dataset.range) }));
     });
   }
 
-  root.querySelectorAll<HTMLButtonElement>('.kp-btn').forEach((btn) => {
+  document.querySelectorAll<HTMLButtonElement>('.kp-btn').forEach((btn) => {
     btn.addEventListener('click', () => pressKey(btn.dataset.key ?? ''));
   });
 

@@ -195,13 +195,11 @@ export function renderDiceView(ctx: ViewContext): string {
   };
   const summary = game.phase === 'revealed' && game.mode === 'bluff' ? renderSummary(game) : '';
   return (
-    `<div class="dice-view">` +
     renderSettings(game, frozen, n) +
     renderOpponent(ctx, game, theirs, m) +
     summary +
     renderMyStage(ctx, game, mine) +
-    renderMainButton(game, m) +
-    `</div>`
+    renderMainButton(game, m)
   );
 }
 
