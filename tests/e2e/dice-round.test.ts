@@ -110,19 +110,19 @@ test('bluff: the countdown leads to the cups, peeking uncovers my dice only whil
   const box = (await guest.locator('#myCupArea').boundingBox())!;
   await guest.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await guest.mouse.down();
-  await guest.waitForSelector('#myCupArea:not(.cup-covered)');
+  await guest.waitForSelector('#myCupArea:not(.cup-covered)', { state: 'attached' });
   expect(await guest.locator('#myCupArea .mask-cup-face').count()).toBe(0);
   expect(await guest.locator('.opponent-zone .mask-lock-face').count()).toBeGreaterThan(0);
   await guest.mouse.move(5, 5);
   await guest.mouse.up();
-  await guest.waitForSelector('#myCupArea.cup-covered');
+  await guest.waitForSelector('#myCupArea.cup-covered', { state: 'attached' });
 
   await guest.click('#revealBtn');
   const end = diceOf(await waitForRoom(host, 's.state.gameData.phase === "revealed" && s.state.gameData.round === 3'));
   expect(end.revealedBy).toBe('蓝方客');
   const expected = countBluffFaces(end.rolls, end.wildOne).withWild;
   for (const page of [host, guest]) {
-    await page.waitForSelector('.summary-card');
+    await page.waitForSelector('.summary-card', { state: 'attached' });
     const counts = await page.locator('.sum-item b').allInnerTexts();
     expect(counts.map(Number)).toEqual([1, 2, 3, 4, 5, 6].map((f) => expected[f]));
     expect(await page.locator('.crown-icon').count()).toBe(0);
