@@ -198,6 +198,6 @@ describe('internet relay', () => {
     await formGuest('?ws=' + lanRelay.url, '<b>x</b>');
     await waitForRoom(host, 's.state.players.length === 2');
     await expect.poll(() => host.locator('#app').innerText()).toContain('<b>x</b>');
-    expect(await host.locator('#app b').count()).toBe(0);
+    expect(await host.locator('#app b', { hasText: /^x$/ }).count()).toBe(0);
   });
 });
