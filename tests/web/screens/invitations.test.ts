@@ -15,7 +15,7 @@ describe('tunnel-domain invitation', () => {
     expect(domainInvitation(domain)).toBe(expected);
   });
 
-  test.each(['https://exa mple.com', 'https://[::1', 'https://'])('"%s" does not parse', (domain) => {
+  test.each(['https://exa mple.com', 'https://[::1', 'party.example.com:99999', 'https://'])('"%s" does not parse', (domain) => {
     expect(() => domainInvitation(domain)).toThrow();
   });
 });
