@@ -2,7 +2,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { setLocked, waitForRoom, type Snapshot } from './support/room-hook';
-import { closeTable, openTable, relayed, seatTwo, tones, type Table } from './two-device-room';
+import { closeTable, joinGuest, openTable, relayed, seatTwo, tones, type Table } from './two-device-room';
 
 let t: Table;
 let host: Page;
@@ -60,7 +60,13 @@ test('the host narrows the range, both take turns on the keypads until the bomb 
   await waitForRoom(guest, 's.state.locked === true');
   await setLocked(host, false);
   await waitForRoom(guest, 's.state.locked === false');
-  for (const page of [host, guest]) {
+  // A device that first draws the room after the explosion hears it once as well.
+  const late = await joinGuest(t, '迟到者');
+  await waitForRoom(late, 's.state.gameData?.phase === "exploded"');
+  await late.waitForSelector('.bomb-exploded-shake');
+  await setLocked(host, true);
+  await waitForRoom(late, 's.state.locked === true');
+  for (const page of [host, guest, late]) {
     expect((await tones(page)).filter((type) => type === 'sawtooth')).toHaveLength(1);
   }
   expect(relayed(t.relay).actions.every((a) => a.action.type.startsWith('BOMB_'))).toBe(true);

@@ -47,13 +47,19 @@ async function device(t: Table, name: string, asHost: boolean): Promise<Page> {
   return page;
 }
 
+/** A guest's page that enters the room (admitted or not, it draws the room it is sent). */
+export async function joinGuest(t: Table, name: string): Promise<Page> {
+  const guest = await device(t, name, false);
+  await enterRoom(guest, { isHost: false, target: t.relay.url });
+  return guest;
+}
+
 /** A host and one guest seated in a room of `gameType`. */
 export async function seatTwo(t: Table, gameType: string, roomId: string): Promise<{ host: Page; guest: Page }> {
   const host = await device(t, '红方主', true);
   await enterRoom(host, { isHost: true, target: t.relay.url, roomId, gameType });
   await waitForRoom(host, 's.connected');
-  const guest = await device(t, '蓝方客', false);
-  await enterRoom(guest, { isHost: false, target: t.relay.url });
+  const guest = await joinGuest(t, '蓝方客');
   await waitForRoom(host, 's.state.players.length === 2');
   await waitForRoom(guest, 's.state.players.length === 2');
   return { host, guest };
