@@ -88,7 +88,7 @@ function renderSettings(game: DiceGameData, frozen: boolean, n: number): string 
   const sliderDisabled = !host || frozen || game.mode === 'zhajinhua' ? ' disabled' : '';
   const buttons = MODE_BUTTONS.map(
     ([id, mode, label]) =>
-      `<button id="${id}" class="${game.mode === mode ? 'active' : ''}"${modeDisabled}>${label}</button>`,
+      `<button id="${id}"${game.mode === mode ? ' class="active"' : ''}${modeDisabled}>${label}</button>`,
   ).join('');
   return (
     `<div class="card compact-card controls-card${frozen ? ' is-disabled' : ''}">` +
