@@ -2,6 +2,7 @@
 // banner, the two modals, and leaving.
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import WebSocket from 'ws';
 import {
   enterRoom,
   ensureTestRenderer,
@@ -151,6 +152,30 @@ describe('room frame', () => {
     await ok.waitForSelector('#createRoomBtn');
     expect((await bridgeCalls(ok)).map((c) => c.cmd)).toEqual(['stop_host_room']);
     expect(await snapshot(ok)).toBeNull();
+  });
+
+  test('texts from another device reach the frame as text', async () => {
+    await freshRelay();
+    const { page: g } = await openPage(browser, site.url);
+    opened.push(g);
+    await enterRoom(g, { isHost: false, target: 'r1', roomId: 'r1', mode: 'wan', wan: { serverAddr: relay.url } });
+    await waitForRoom(g, 's.connected');
+    const evil = '<img src=x onerror="window.__pwned=1">';
+    const state = {
+      roomId: evil,
+      locked: false,
+      gameType: 'wheel',
+      players: [{ id: 'p_abcdef', name: '<b>主</b>', isHost: true }],
+      gameData: null,
+    };
+    const sock = new WebSocket(relay.url);
+    await new Promise((r) => sock.once('open', r));
+    sock.send(JSON.stringify({ type: 'STATE_SYNC', state }));
+    await waitForRoom(g, 's.state.players.length === 1');
+    expect(await g.textContent('.badge')).toContain('🌐' + evil);
+    expect(await g.locator('#app img[src=x], #app b:text("主")').count()).toBe(0);
+    expect(await g.evaluate(() => (window as any).__pwned)).toBeUndefined();
+    sock.close();
   });
 
   test('a guest leaves without any message; the lock travels to it', async () => {
