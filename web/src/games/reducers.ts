@@ -3,10 +3,12 @@ import type { Reducer } from '../room/reducer';
 import { isGameType, type GameType } from '../room/types';
 import { bombReducer } from './bomb/rules';
 import { diceReducer } from './dice/rules';
+import { wheelReducer } from './wheel/rules';
 
 export const gameReducers: Partial<Record<GameType, Reducer>> = {
   dice: diceReducer,
   bomb: bombReducer,
+  wheel: wheelReducer,
 };
 
 /** The reducer for a room's game; `dice` stands for any other value. */

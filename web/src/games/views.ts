@@ -4,6 +4,7 @@ import { escapeHtml } from '../shell/escape';
 import type { ViewContext } from '../shell/view-context';
 import { bombGameView } from './bomb/view';
 import { diceGameView } from './dice/view';
+import { wheelGameView } from './wheel/view';
 
 /**
  * A game's view. The dice entry's bind runs the countdown and then binds; while a
@@ -20,6 +21,7 @@ export interface GameView {
 export const gameViews: Partial<Record<GameType, GameView>> = {
   dice: diceGameView,
   bomb: bombGameView,
+  wheel: wheelGameView,
 };
 
 /** Drawn for a game whose view has not been added. */

@@ -38,7 +38,7 @@ export interface WheelPresetStore {
 }
 
 type Row = [string, string, string, string];
-const BUILTIN_ROWS: Array<{ id: string; name: string; items: Row[] }> = [
+const BUILTIN_ROWS: ReadonlyArray<{ id: string; name: string; items: Row[] }> = [
   {
     id: 'preset_classic',
     name: '经典Mirthwick局',
@@ -81,12 +81,35 @@ const BUILTIN_ROWS: Array<{ id: string; name: string; items: Row[] }> = [
   },
 ];
 
-function asText(value: unknown): string {
-  return typeof value === 'string' ? value : value === undefined || value === null ? '' : String(value);
+/** The four built-in presets as shipped; the editor's reset reads them. */
+export const BUILTIN_WHEEL_PRESETS: readonly WheelPreset[] = BUILTIN_ROWS.map((p) => ({
+  id: p.id,
+  name: p.name,
+  builtin: true,
+  items: p.items.map(([id, text, icon, color]) => ({ id, text, icon, color })),
+}));
+
+export const ITEM_TEXT_MAX = 6;
+export const PRESET_NAME_MAX = 10;
+export const ITEMS_MAX = 12;
+
+/** A stored or sent value read as text: strings as they are, finite numbers written out, anything else none. */
+export function asText(value: unknown): string {
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number' && Number.isFinite(value)) return String(value);
+  return '';
 }
 
 function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+// Stored colours end up in the disk's markup on every device: only plain colour
+// notations pass (hex, a colour name, or rgb()/hsl() with numbers), never url() or the like.
+const COLOR_PATTERN = /^(#[0-9a-f]{3,8}|[a-z]{3,20}|(rgb|rgba|hsl|hsla)\([0-9.,%\s/]+\))$/i;
+
+export function isPlainColor(value: string): boolean {
+  return COLOR_PATTERN.test(value);
 }
 
 export function normalizeWheelItem(item: unknown, index: number, now: () => number = Date.now): WheelItem {
@@ -94,23 +117,24 @@ export function normalizeWheelItem(item: unknown, index: number, now: () => numb
   let text = asText(rec.text).trim();
   const icon = asText(rec.icon).trim();
   const id = asText(rec.id) || 'w_' + index + '_' + now();
-  const color = asText(rec.color) || WHEEL_COLORS[index % WHEEL_COLORS.length];
+  const storedColor = asText(rec.color).trim();
+  const color = isPlainColor(storedColor) ? storedColor : WHEEL_COLORS[index % WHEEL_COLORS.length];
   const fallback = '惩罚' + (index + 1);
-  if (icon) return { id, text: cutUnits(text, 6) || fallback, icon, color };
+  if (icon) return { id, text: cutUnits(text, ITEM_TEXT_MAX) || fallback, icon, color };
   const found = WHEEL_ICONS.find((ic) => text.includes(ic)) ?? WHEEL_ICONS[index % WHEEL_ICONS.length];
   const at = text.indexOf(found);
   if (at >= 0) text = text.slice(0, at) + text.slice(at + found.length);
-  return { id, text: cutUnits(text.trim(), 6) || fallback, icon: found, color };
+  return { id, text: cutUnits(text.trim(), ITEM_TEXT_MAX) || fallback, icon: found, color };
 }
 
 export function defaultWheelPresetStore(): WheelPresetStore {
   return {
     activePresetId: 'preset_classic',
-    presets: BUILTIN_ROWS.map((p) => ({
+    presets: BUILTIN_WHEEL_PRESETS.map((p) => ({
       id: p.id,
       name: p.name,
       builtin: true,
-      items: p.items.map(([id, text, icon, color], i) => normalizeWheelItem({ id, text, icon, color }, i)),
+      items: p.items.map((it, i) => normalizeWheelItem(it, i)),
     })),
   };
 }
@@ -120,12 +144,25 @@ function usableItems(value: unknown): value is unknown[] {
 }
 
 function normalizeItems(items: unknown[], now: () => number): WheelItem[] {
-  return items.slice(0, 12).map((it, i) => normalizeWheelItem(it, i, now));
+  return items.slice(0, ITEMS_MAX).map((it, i) => normalizeWheelItem(it, i, now));
+}
+
+/** The document as written: keys in their fixed order, nothing else carried along. */
+function storedForm(store: WheelPresetStore): WheelPresetStore {
+  return {
+    activePresetId: store.activePresetId,
+    presets: store.presets.map((p) => ({
+      id: p.id,
+      name: p.name,
+      builtin: p.builtin,
+      items: p.items.map((it) => ({ id: it.id, text: it.text, icon: it.icon, color: it.color })),
+    })),
+  };
 }
 
 export function saveWheelPresets(store: WheelPresetStore): void {
   try {
-    localStorage.setItem(WHEEL_PRESETS_KEY, JSON.stringify(store));
+    localStorage.setItem(WHEEL_PRESETS_KEY, JSON.stringify(storedForm(store)));
   } catch {
     // storage unavailable: the presets last until the next load
   }
@@ -140,16 +177,17 @@ export function loadWheelPresets(now: () => number = Date.now): WheelPresetStore
         const kept = doc.presets.filter((p): p is Record<string, unknown> => isObject(p) && usableItems(p.items));
         const presets = kept.map((p, o): WheelPreset => {
           const fallback = '方案' + (o + 1);
-          const name = cutUnits((typeof p.name === 'string' ? p.name : fallback).trim(), 10) || fallback;
+          const name = cutUnits((asText(p.name) || fallback).trim(), PRESET_NAME_MAX) || fallback;
           return {
-            id: typeof p.id === 'string' ? p.id : 'preset_' + o + '_' + now(),
+            id: asText(p.id) || 'preset_' + o + '_' + now(),
             name,
             builtin: !!p.builtin,
             items: normalizeItems(p.items as unknown[], now),
           };
         });
         if (presets.length > 0) {
-          const active = presets.some((p) => p.id === doc.activePresetId) ? String(doc.activePresetId) : presets[0].id;
+          const stored = asText(doc.activePresetId);
+          const active = presets.some((p) => p.id === stored) ? stored : presets[0].id;
           return { activePresetId: active, presets };
         }
       }
@@ -164,8 +202,8 @@ export function loadWheelPresets(now: () => number = Date.now): WheelPresetStore
         );
         kept.forEach((p, x) => {
           store.presets.push({
-            id: typeof p.id === 'string' ? p.id : 'custom_' + x + '_' + now(),
-            name: cutUnits((typeof p.name === 'string' ? p.name : '自定义方案' + (x + 1)).trim(), 10),
+            id: asText(p.id) || 'custom_' + x + '_' + now(),
+            name: cutUnits((asText(p.name) || '自定义方案' + (x + 1)).trim(), PRESET_NAME_MAX),
             builtin: false,
             items: normalizeItems(p.items as unknown[], now),
           });

@@ -1,0 +1,198 @@
+// The preset editor's modal and its icon grid, drawn by the wheel view on the
+// host's device, and their handlers.
+import { escapeHtml } from '../../shell/escape';
+import { page } from '../../shell/page-state';
+import { renderApp } from '../../shell/render';
+import { showAlert } from '../../shell/alert';
+import {
+  activePreset,
+  addRow,
+  canAddPreset,
+  canDeletePreset,
+  closeEditor,
+  commitPresetEdits,
+  deletePreset,
+  deleteRow,
+  editor,
+  itemsToSend,
+  newPreset,
+  openEditor,
+  pickIcon,
+  pickPreset,
+  resetRows,
+  ROWS_MIN,
+  type EditorState,
+} from './editor-state';
+import { ITEM_TEXT_MAX, ITEMS_MAX, loadWheelPresets, PRESET_NAME_MAX, saveWheelPresets, WHEEL_ICONS } from './presets';
+
+function presetLabel(name: string, count: number): string {
+  return escapeHtml(name) + '（' + count + '项）';
+}
+
+function renderPresetMenu(ed: EditorState): string {
+  const store = ed.editorStore!;
+  const shown = activePreset(ed) ?? store.presets[0];
+  const label = shown ? presetLabel(shown.name, shown.items.length) : '选择方案';
+  const options = store.presets
+    .map(
+      (p) =>
+        `<button type="button" class="mw-cselect-opt${p.id === store.activePresetId ? ' active' : ''}"` +
+        ` data-wpreset-pick="${escapeHtml(p.id)}">${presetLabel(p.name, p.items.length)}<span class="opt-dot"></span></button>`,
+    )
+    .join('');
+  return (
+    `<div id="wheelPresetCustomWrap" class="mw-cselect-wrap is-flex-grow${ed.presetMenuOpen ? ' is-open' : ''}">` +
+    `<button type="button" id="wheelPresetTriggerBtn" class="mw-cselect-trigger">` +
+    `<span class="mw-cselect-label">${label}</span><span class="mw-cselect-arrow">▼</span></button>` +
+    `<div class="mw-cselect-menu">${options}</div></div>`
+  );
+}
+
+function renderRows(ed: EditorState): string {
+  const lone = ed.editedItems.length <= ROWS_MIN ? ' disabled' : '';
+  return ed.editedItems
+    .map(
+      (row, h) =>
+        `<div class="wheel-draft-row"><span class="wheel-idx-badge">${h + 1}</span>` +
+        `<input class="wheel-draft-inp" data-widx="${h}" maxlength="${ITEM_TEXT_MAX}" placeholder="最多6字" value="${escapeHtml(row.text)}">` +
+        `<button type="button" class="btn small wheel-icon-pick-btn" data-wicon-open="${h}" title="选择图标">${escapeHtml(row.icon || '🍺')}</button>` +
+        `<button type="button" class="btn small danger wheel-del-btn" data-wdel="${h}"${lone}>删</button></div>`,
+    )
+    .join('');
+}
+
+function renderEditorCard(ed: EditorState): string {
+  const preset = activePreset(ed);
+  const full = ed.editedItems.length >= ITEMS_MAX ? ' disabled' : '';
+  return (
+    `<div id="wheelEditorBackdrop" class="qr-modal-backdrop dj-top-modal"><div class="qr-modal-card wheel-editor-card">` +
+    `<div class="qr-modal-title">🎡 惩罚方案管理（本机永久保存）</div>` +
+    `<div class="wheel-preset-select-row">${renderPresetMenu(ed)}` +
+    `<button type="button" id="wheelNewPresetBtn" class="btn small wheel-new-preset-btn"${canAddPreset(ed) ? '' : ' disabled'}>➕ 新建方案</button></div>` +
+    `<div class="wheel-preset-meta-row"><span class="small muted wheel-meta-label">方案名</span>` +
+    `<input id="wheelPresetNameInp" class="wheel-preset-name-inp" maxlength="${PRESET_NAME_MAX}" placeholder="输入方案名称" value="${escapeHtml(ed.editedName)}">` +
+    `<button type="button" id="wheelDelPresetBtn" class="btn small danger"${canDeletePreset(ed) ? '' : ' disabled'}>删除方案</button></div>` +
+    `<div class="wheel-draft-list">${renderRows(ed)}</div>` +
+    `<div class="poker-action-grid wheel-editor-grid">` +
+    `<button type="button" id="wheelAddItemBtn" class="btn small"${full}>➕ 添加词条</button>` +
+    `<button type="button" id="wheelResetDefaultBtn" class="btn small">${preset?.builtin ? '恢复默认词条' : '重填默认8项'}</button></div>` +
+    `<div class="poker-action-grid wheel-editor-grid">` +
+    `<button type="button" id="wheelCancelEditBtn" class="btn">取消</button>` +
+    `<button type="button" id="wheelSaveEditBtn" class="btn primary">保存并应用</button></div>` +
+    `</div></div>`
+  );
+}
+
+function renderIconGrid(ed: EditorState): string {
+  const current = ed.editedItems[ed.iconPickIndex]?.icon;
+  const cells = WHEEL_ICONS.map(
+    (icon) =>
+      `<button type="button" class="wheel-icon-cell${icon === current ? ' active' : ''}" data-pick-icon="${escapeHtml(icon)}">${escapeHtml(icon)}</button>`,
+  ).join('');
+  return (
+    `<div id="wheelIconGridBackdrop" class="qr-modal-backdrop"><div class="qr-modal-card wheel-icon-modal-card">` +
+    `<div class="qr-modal-title">🎨 选择第 ${ed.iconPickIndex + 1} 项图标</div>` +
+    `<div class="wheel-icon-grid">${cells}</div>` +
+    `<button type="button" id="closeWheelIconGridBtn" class="btn small wheel-icon-close-btn">关闭</button>` +
+    `</div></div>`
+  );
+}
+
+/** The editor and its icon grid, on the host's device while the editor is open. */
+export function renderWheelEditor(ed: EditorState = editor): string {
+  if (!page.currentRoom?.isHost || !ed.editorOpen) return '';
+  const card = ed.editorStore ? renderEditorCard(ed) : '';
+  return card + (ed.iconPickIndex >= 0 ? renderIconGrid(ed) : '');
+}
+
+function on(id: string, run: (ev: Event) => void): void {
+  document.getElementById(id)?.addEventListener('click', run);
+}
+
+function onEach(selector: string, run: (el: HTMLElement, ev: Event) => void): void {
+  document.querySelectorAll<HTMLElement>(selector).forEach((el) => el.addEventListener('click', (ev) => run(el, ev)));
+}
+
+function redrawAfter(change: () => void): () => void {
+  return () => {
+    change();
+    renderApp();
+  };
+}
+
+function save(ed: EditorState): void {
+  const items = itemsToSend(ed);
+  if (items.length < ROWS_MIN) {
+    showAlert('请至少保留 2 项有效惩罚内容', '条目不足');
+    return;
+  }
+  commitPresetEdits(ed);
+  const store = ed.editorStore!;
+  saveWheelPresets(store);
+  const preset = activePreset(ed);
+  const action = { type: 'WHEEL_UPDATE_ITEMS', presetId: preset?.id ?? '', presetName: preset?.name ?? '', items };
+  // Closed before sending: the wheel may refuse the items, and the editor closes all the same.
+  closeEditor(ed);
+  page.currentRoom?.sendAction(action);
+  renderApp();
+}
+
+let menuCloserBound = false;
+
+/** A tap anywhere outside the preset menu closes it for good, as the page closes its own drop-downs. */
+function bindMenuCloser(ed: EditorState): void {
+  if (menuCloserBound) return;
+  menuCloserBound = true;
+  document.addEventListener('click', () => {
+    if (!ed.presetMenuOpen) return;
+    ed.presetMenuOpen = false;
+    document.getElementById('wheelPresetCustomWrap')?.classList.remove('is-open');
+  });
+}
+
+/** The open button (enabled only while the room is unlocked and no spin runs) and the editor's controls. */
+export function bindWheelEditor(playingPresetId: unknown, ed: EditorState = editor): void {
+  if (!page.currentRoom?.isHost) return;
+  on('openWheelEditorBtn', redrawAfter(() => openEditor(ed, loadWheelPresets(), playingPresetId)));
+  if (!ed.editorOpen) return;
+  bindMenuCloser(ed);
+
+  on('wheelPresetTriggerBtn', (ev) => {
+    ev.stopPropagation();
+    ed.presetMenuOpen = !ed.presetMenuOpen;
+    renderApp();
+  });
+  onEach('[data-wpreset-pick]', (el, ev) => {
+    ev.stopPropagation();
+    pickPreset(ed, el.dataset.wpresetPick ?? '');
+    renderApp();
+  });
+  on('wheelNewPresetBtn', redrawAfter(() => newPreset(ed)));
+  on('wheelDelPresetBtn', redrawAfter(() => deletePreset(ed)));
+  document.getElementById('wheelPresetNameInp')?.addEventListener('input', (ev) => {
+    ed.editedName = (ev.target as HTMLInputElement).value;
+  });
+  document.querySelectorAll<HTMLInputElement>('.wheel-draft-inp').forEach((inp) =>
+    inp.addEventListener('input', () => {
+      const row = ed.editedItems[Number(inp.dataset.widx)];
+      if (row) row.text = inp.value;
+    }),
+  );
+  onEach('[data-wicon-open]', (el) => {
+    ed.iconPickIndex = Number(el.dataset.wiconOpen);
+    renderApp();
+  });
+  onEach('[data-pick-icon]', (el) => {
+    pickIcon(ed, el.dataset.pickIcon ?? '');
+    renderApp();
+  });
+  on('closeWheelIconGridBtn', redrawAfter(() => (ed.iconPickIndex = -1)));
+  onEach('.wheel-del-btn', (el) => {
+    deleteRow(ed, Number(el.dataset.wdel));
+    renderApp();
+  });
+  on('wheelAddItemBtn', redrawAfter(() => addRow(ed)));
+  on('wheelResetDefaultBtn', redrawAfter(() => resetRows(ed)));
+  on('wheelCancelEditBtn', redrawAfter(() => closeEditor(ed)));
+  on('wheelSaveEditBtn', () => save(ed));
+}
