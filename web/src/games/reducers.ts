@@ -4,11 +4,13 @@ import { isGameType, type GameType } from '../room/types';
 import { bombReducer } from './bomb/rules';
 import { diceReducer } from './dice/rules';
 import { wheelReducer } from './wheel/rules';
+import { pokerReducer } from './poker/rules';
 
 export const gameReducers: Partial<Record<GameType, Reducer>> = {
   dice: diceReducer,
   bomb: bombReducer,
   wheel: wheelReducer,
+  poker: pokerReducer,
 };
 
 /** The reducer for a room's game; `dice` stands for any other value. */

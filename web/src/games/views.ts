@@ -5,6 +5,7 @@ import type { ViewContext } from '../shell/view-context';
 import { bombGameView } from './bomb/view';
 import { diceGameView } from './dice/view';
 import { wheelGameView } from './wheel/view';
+import { pokerGameView } from './poker/view';
 
 /**
  * A game's view. The dice entry's bind runs the countdown and then binds; while a
@@ -22,6 +23,7 @@ export const gameViews: Partial<Record<GameType, GameView>> = {
   dice: diceGameView,
   bomb: bombGameView,
   wheel: wheelGameView,
+  poker: pokerGameView,
 };
 
 /** Drawn for a game whose view has not been added. */
