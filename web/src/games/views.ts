@@ -6,6 +6,8 @@ import { bombGameView } from './bomb/view';
 import { diceGameView } from './dice/view';
 import { wheelGameView } from './wheel/view';
 import { pokerGameView } from './poker/view';
+import { DreamView } from './dream_jinhua/view';
+import { RouletteView } from './roulette/view';
 
 /**
  * A game's view. The dice entry's bind runs the countdown and then binds; while a
@@ -24,6 +26,8 @@ export const gameViews: Partial<Record<GameType, GameView>> = {
   bomb: bombGameView,
   wheel: wheelGameView,
   poker: pokerGameView,
+  dream_jinhua: DreamView,
+  roulette: RouletteView,
 };
 
 /** Drawn for a game whose view has not been added. */
