@@ -214,6 +214,7 @@ describe('WHEEL_UPDATE_ITEMS', () => {
   test.each([
     [{ presetId: '', presetName: '   ' }, 'preset_classic', '经典Mirthwick局'],
     [{ presetId: 5, presetName: 7 }, '5', '7'],
+    [{ presetId: 'preset_classic', presetName: '经典Mirthwick局' }, 'preset_classic', '经典Mirthwick局'],
     [{ items: 'not a list' }, null, null],
     [{ items: [null, 3, { text: { a: 1 } }, { text: '喝' }] }, null, null],
   ])('fields %j', (fields, presetId, presetName) => {

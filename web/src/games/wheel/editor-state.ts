@@ -4,9 +4,9 @@ import { cutUnits } from '../../room/player-id';
 import { wheelView } from '../../shell/page-state';
 import {
   BUILTIN_WHEEL_PRESETS,
+  cutPresetName,
   ITEM_TEXT_MAX,
   ITEMS_MAX,
-  PRESET_NAME_MAX,
   WHEEL_COLORS,
   WHEEL_ICONS,
   type WheelItem,
@@ -89,7 +89,7 @@ export function closeEditor(ed: EditorState): void {
 export function commitPresetEdits(ed: EditorState = editor, now: () => number = Date.now): void {
   const preset = activePreset(ed);
   if (!preset) return;
-  preset.name = cutUnits(ed.editedName.trim(), PRESET_NAME_MAX) || preset.name;
+  preset.name = cutPresetName(ed.editedName.trim()) || preset.name;
   const items = rowsAsItems(ed.editedItems, now);
   if (items.length >= ROWS_MIN) preset.items = items;
 }

@@ -93,6 +93,16 @@ export const ITEM_TEXT_MAX = 6;
 export const PRESET_NAME_MAX = 10;
 export const ITEMS_MAX = 12;
 
+const BUILTIN_NAMES: ReadonlySet<string> = new Set(BUILTIN_ROWS.map((p) => p.name));
+
+/**
+ * Cuts a preset name to its limit. The built-in names are kept whole: the first
+ * one is longer than the limit, and cutting it would rename it on every save.
+ */
+export function cutPresetName(name: string): string {
+  return BUILTIN_NAMES.has(name) ? name : cutUnits(name, PRESET_NAME_MAX);
+}
+
 /** A stored or sent value read as text: strings as they are, finite numbers written out, anything else none. */
 export function asText(value: unknown): string {
   if (typeof value === 'string') return value;
@@ -177,7 +187,7 @@ export function loadWheelPresets(now: () => number = Date.now): WheelPresetStore
         const kept = doc.presets.filter((p): p is Record<string, unknown> => isObject(p) && usableItems(p.items));
         const presets = kept.map((p, o): WheelPreset => {
           const fallback = '方案' + (o + 1);
-          const name = cutUnits((asText(p.name) || fallback).trim(), PRESET_NAME_MAX) || fallback;
+          const name = cutPresetName((asText(p.name) || fallback).trim()) || fallback;
           return {
             id: asText(p.id) || 'preset_' + o + '_' + now(),
             name,
@@ -203,7 +213,7 @@ export function loadWheelPresets(now: () => number = Date.now): WheelPresetStore
         kept.forEach((p, x) => {
           store.presets.push({
             id: asText(p.id) || 'custom_' + x + '_' + now(),
-            name: cutUnits((asText(p.name) || '自定义方案' + (x + 1)).trim(), PRESET_NAME_MAX),
+            name: cutPresetName((asText(p.name) || '自定义方案' + (x + 1)).trim()),
             builtin: false,
             items: normalizeItems(p.items as unknown[], now),
           });

@@ -5,7 +5,7 @@ import { cutUnits, randomBase36 } from '../../room/player-id';
 import type { GameAction, RoomState } from '../../room/types';
 import { page } from '../../shell/page-state';
 import { isHostId } from '../host-check';
-import { asText, ITEM_TEXT_MAX, ITEMS_MAX, PRESET_NAME_MAX, WHEEL_COLORS, WHEEL_ICONS, type WheelItem } from './presets';
+import { asText, cutPresetName, ITEM_TEXT_MAX, ITEMS_MAX, WHEEL_COLORS, WHEEL_ICONS, type WheelItem } from './presets';
 import { initWheelGame, WHEEL_SPIN_MS, type WheelGameData } from './state';
 
 /** The host settles a spin this long after its animation would have ended. */
@@ -89,7 +89,7 @@ function updateItems(state: RoomState, game: WheelGameData, actorId: string, act
   if (items.length < 2) return false;
   const presetId = asText(action.presetId);
   if (presetId) game.presetId = presetId;
-  const presetName = cutUnits(asText(action.presetName).trim(), PRESET_NAME_MAX);
+  const presetName = cutPresetName(asText(action.presetName).trim());
   if (presetName) game.presetName = presetName;
   game.items = items.slice(0, ITEMS_MAX);
   game.phase = 'idle';
