@@ -26,9 +26,9 @@ export function renderWebLobby(): string {
     `<p class="sub">${linkForm ? '🌐 公网自定义服务器联机 · 免安装秒进房' : '🛜 局域网 / 外网映射免安装版'}</p>` +
     nameCard('webNameInput') +
     `<div class="card"><div class="card-title">${linkForm ? '公网房间标识' : '连接地址 / 房间标识'}</div>` +
-    `<input id="webWsInput" type="text" value="${escapeHtml(prefill())}" placeholder="输入房间号 或 ws:// / wss://...">` +
-    `<button id="webJoinNowBtn" class="btn primary mega-btn" type="button" style="margin-top:6px">🍻 确认加入酒局</button>` +
-    `<div class="muted small" style="text-align:center;line-height:1.5">提示：关闭静音键后点击加入，即可同步播放骰子与发牌音效</div>` +
+    `<div class="join-stack"><input id="webWsInput" type="text" value="${escapeHtml(prefill())}" placeholder="输入房间号 或 ws:// / wss://...">` +
+    `<button id="webJoinNowBtn" class="btn primary mega-btn" type="button">🍻 确认加入酒局</button></div>` +
+    `<div class="muted small join-note">提示：关闭静音键后点击加入，即可同步播放骰子与发牌音效</div>` +
     `</div>` +
     supportDialogMarkup() +
     `</div>`
