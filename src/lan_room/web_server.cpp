@@ -40,12 +40,6 @@ std::string ok_head(const std::string& content_type, std::size_t length) {
          "\r\nCache-Control: no-cache\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
 }
 
-const std::string not_found_head =
-    "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 9\r\nConnection: "
-    "close\r\n\r\n";
-const std::string not_found_body = "Not Found";
-const std::string method_not_allowed_answer =
-    "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
                                              std::shared_ptr<std::atomic<bool>> running, AppHandle app,

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "lan_room/host_state.hpp"
 #include "lan_room/net.hpp"
@@ -16,9 +17,12 @@ namespace mirthwick {
 
 // The fixed answers, byte for byte.
 std::string ok_head(const std::string& content_type, std::size_t length);
-extern const std::string not_found_head;
-extern const std::string not_found_body;
-extern const std::string method_not_allowed_answer;
+inline constexpr std::string_view not_found_head =
+    "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 9\r\n"
+    "Connection: close\r\n\r\n";
+inline constexpr std::string_view not_found_body = "Not Found";
+inline constexpr std::string_view method_not_allowed_answer =
+    "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 // The listener of one room; its acceptor is bound already and belongs to
 // `session`. Runs on the rooms' strand until the room is closed or stopped.

@@ -1,10 +1,8 @@
 #include "support/room_service.hpp"
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
 #include <future>
 #include <stdexcept>
+#include <vector>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/read.hpp>
@@ -22,12 +20,6 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
-void set_receive_limit(tcp::socket& socket, std::chrono::milliseconds limit) {
-  timeval tv{};
-  tv.tv_sec = limit.count() / 1000;
-  tv.tv_usec = (limit.count() % 1000) * 1000;
-  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-}
 
 }  // namespace
 
@@ -63,10 +55,14 @@ boost::json::value RoomService::start_room(const std::string& room_id, const std
   return boost::json::parse(a.payload);
 }
 
-WsClient::WsClient(std::uint16_t port, const std::string& path, const std::string& host) : ws_(io_) {
+WsClient::WsClient(std::uint16_t port, const std::string& path, const std::string& host, int receive_buffer)
+    : ws_(io_) {
   tcp::endpoint endpoint(boost::asio::ip::make_address(host), port);
+  ws_.next_layer().socket().open(tcp::v4());
+  if (receive_buffer > 0) {
+    ws_.next_layer().socket().set_option(boost::asio::socket_base::receive_buffer_size(receive_buffer));
+  }
   ws_.next_layer().socket().connect(endpoint);
-  set_receive_limit(ws_.next_layer().socket(), std::chrono::seconds(5));
   ws_.handshake(host + ":" + std::to_string(port), path);
 }
 
@@ -84,11 +80,20 @@ void WsClient::send_binary(const std::string& bytes) {
 void WsClient::ping() { ws_.ping({}); }
 
 std::optional<std::string> WsClient::read(std::chrono::milliseconds limit) {
-  set_receive_limit(ws_.next_layer().socket(), limit);
   beast::flat_buffer buffer;
-  boost::system::error_code ec;
-  ws_.read(buffer, ec);
-  if (ec) return std::nullopt;
+  std::optional<boost::system::error_code> result;
+  ws_.async_read(buffer, [&](boost::system::error_code ec, std::size_t) { result = ec; });
+  io_.restart();
+  io_.run_for(limit);
+  if (!result) {
+    // Time is up: abandon the read (the stream is not used for reading again).
+    boost::system::error_code ignored;
+    ws_.next_layer().socket().cancel(ignored);
+    io_.restart();
+    io_.run();
+    return std::nullopt;
+  }
+  if (*result) return std::nullopt;
   return beast::buffers_to_string(buffer.data());
 }
 
@@ -101,16 +106,29 @@ RawAnswer raw_exchange(std::uint16_t port, const std::string& request, std::chro
   boost::asio::io_context io;
   tcp::socket socket(io);
   socket.connect(tcp::endpoint(boost::asio::ip::make_address(lan_address), port));
-  set_receive_limit(socket, limit);
   if (!request.empty()) boost::asio::write(socket, boost::asio::buffer(request));
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   RawAnswer answer;
-  char chunk[65536];
+  std::vector<char> chunk(65536);
   while (true) {
-    boost::system::error_code ec;
-    std::size_t n = socket.read_some(boost::asio::buffer(chunk), ec);
-    answer.bytes.append(chunk, n);
-    if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again) answer.timed_out = true;
-    if (ec) break;
+    std::optional<boost::system::error_code> result;
+    std::size_t n = 0;
+    socket.async_read_some(boost::asio::buffer(chunk), [&](boost::system::error_code ec, std::size_t k) {
+      result = ec;
+      n = k;
+    });
+    io.restart();
+    io.run_until(deadline);
+    if (!result) {
+      boost::system::error_code ignored;
+      socket.cancel(ignored);
+      io.restart();
+      io.run();
+      answer.timed_out = true;
+      break;
+    }
+    answer.bytes.append(chunk.data(), n);
+    if (*result) break;  // closed or reset by the server
   }
   return answer;
 }

@@ -54,7 +54,10 @@ inline const std::string lan_address = "10.231.0.2";
 // A blocking WebSocket client with a read time limit, so a test never hangs.
 class WsClient {
  public:
-  explicit WsClient(std::uint16_t port, const std::string& path = "/", const std::string& host = "127.0.0.1");
+  // `receive_buffer` > 0 shrinks the socket's receive buffer before it
+  // connects, so that a client that does not read falls behind quickly.
+  explicit WsClient(std::uint16_t port, const std::string& path = "/", const std::string& host = "127.0.0.1",
+                    int receive_buffer = 0);
   void send(const std::string& text);
   void send_binary(const std::string& bytes);
   void ping();
@@ -62,8 +65,6 @@ class WsClient {
   // connection ends.
   std::optional<std::string> read(std::chrono::milliseconds limit = std::chrono::seconds(5));
   void close();
-  // Shrinks the receive buffer (before reading) so the client falls behind.
-  boost::asio::ip::tcp::socket& socket() { return ws_.next_layer().socket(); }
 
  private:
   boost::asio::io_context io_;

@@ -1,0 +1,175 @@
+// The room relay over real WebSocket connections on both ports.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "support/room_service.hpp"
+
+namespace mirthwick {
+namespace {
+
+using test::WsClient;
+
+class Relay : public ::testing::Test {
+ protected:
+  void SetUp() override { service_.start_room(); }
+
+  bool locked() {
+    std::lock_guard lock(service_.state().room_info->mutex);
+    return service_.state().room_info->record && service_.state().room_info->record->locked;
+  }
+
+  test::RoomService service_;
+};
+
+// Connects and waits until the relay has subscribed the client: its own
+// marker comes back to it.
+std::unique_ptr<WsClient> join(std::uint16_t port, const std::string& path, const std::string& marker) {
+  auto client = std::make_unique<WsClient>(port, path);
+  client->send(marker);
+  while (auto text = client->read()) {
+    if (*text == marker) return client;
+  }
+  ADD_FAILURE() << "no echo of " << marker;
+  return client;
+}
+
+TEST_F(Relay, ATextComesBackToItsSender) {
+  WsClient a(9527);
+  a.send("hello");
+  EXPECT_EQ(a.read(), "hello");
+}
+
+TEST_F(Relay, EveryClientSeesEveryTextInTheSameOrder) {
+  // 60 texts in all: within the 64 that the channel keeps for a client.
+  constexpr int clients = 6;
+  constexpr int per_client = 10;
+  std::vector<std::unique_ptr<WsClient>> all;
+  for (int i = 0; i < clients; ++i) {
+    all.push_back(join(i % 2 ? 9526 : 9527, i % 3 ? "/" : "/ws", "join-" + std::to_string(i)));
+  }
+  std::vector<std::vector<std::string>> seen(clients);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < per_client; ++k) all[i]->send("m" + std::to_string(i) + "-" + std::to_string(k));
+      while (seen[i].size() < clients * per_client) {
+        auto text = all[i]->read();
+        if (!text) break;
+        if (text->front() == 'm') seen[i].push_back(*text);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(seen[0].size(), static_cast<std::size_t>(clients * per_client));
+  for (int i = 1; i < clients; ++i) EXPECT_EQ(seen[i], seen[0]) << "client " << i;
+}
+
+TEST_F(Relay, ALateClientGetsOnlyLaterTexts) {
+  auto early = join(9527, "/", "early");
+  auto late = join(9527, "/", "late-here");  // its first message is its own marker
+  early->send("after");
+  EXPECT_EQ(late->read(), "after");
+  EXPECT_EQ(early->read(), "late-here");
+  EXPECT_EQ(early->read(), "after");
+}
+
+struct LockStep {
+  const char* text;
+  bool locked_after;
+};
+
+TEST_F(Relay, RoomLockSetsTheRecordAndIsRelayedUnchanged) {
+  auto host = join(9527, "/", "host");
+  auto guest = join(9526, "/ws", "guest");
+  EXPECT_EQ(host->read(), "guest");
+  const std::vector<LockStep> steps = {
+      {R"({"type":"ROOM_LOCK","locked":true})", true},
+      {R"({"type":"ROOM_LOCK","locked":"false"})", true},
+      {R"({"type":"ROOM_LOCK","locked":0})", true},
+      {R"({"type":"ROOM_LOCK","locked":null})", true},
+      {R"({"type":"ROOM_LOCK"})", true},
+      {R"({"type":"room_lock","locked":false})", true},
+      {R"({"type":"ROOM_LOCKED","locked":false})", true},
+      {R"([{"type":"ROOM_LOCK","locked":false}])", true},
+      {R"({"type":"ROOM_LOCK","locked":false} trailing)", true},
+      {R"(not json at all)", true},
+      {R"({"state":{"type":"ROOM_LOCK","locked":false}})", true},
+      {" {\"locked\" : false , \"type\" : \"ROOM_LOCK\"}\r\n", false},
+      {R"({"type":"ROOM_LOCK","locked":true,"by":"阿明"})", true},
+      {R"({"type":"ROOM_LOCK","locked":false})", false},
+  };
+  for (const auto& step : steps) {
+    guest->send(step.text);  // from a guest as well as from the host
+    EXPECT_EQ(host->read(), step.text);
+    EXPECT_EQ(guest->read(), step.text);
+    EXPECT_EQ(locked(), step.locked_after) << step.text;
+  }
+}
+
+TEST_F(Relay, BinaryAndPingsAreRelayedToNobody) {
+  auto a = join(9527, "/", "a");
+  auto b = join(9527, "/", "b");
+  EXPECT_EQ(a->read(), "b");
+  a->send_binary("binary bytes");
+  a->ping();
+  b->send_binary("more");
+  a->send("after");
+  EXPECT_EQ(a->read(), "after");
+  EXPECT_EQ(b->read(), "after");
+}
+
+TEST_F(Relay, AClientFarBehindResumesAtTheOldestTextKept) {
+  constexpr int texts = 300;
+  const std::string pad(64 * 1024, 'p');
+  // Never reads until the others are done, with a small receive buffer.
+  auto lagging = std::make_unique<WsClient>(9527, "/", "127.0.0.1", 4096);
+  lagging->send("lagging-here");
+  auto reader = join(9526, "/", "reader-here");
+  WsClient sender(9527);  // only sends
+
+  std::vector<int> reader_seen;
+  std::thread reading([&] {
+    while (auto text = reader->read()) {
+      if (*text == "from-lagging") break;
+      if (text->rfind("n", 0) == 0) reader_seen.push_back(std::stoi(text->substr(1, text->find(' ') - 1)));
+    }
+  });
+  for (int i = 0; i < texts; ++i) sender.send("n" + std::to_string(i) + " " + pad);
+  sender.send("last");
+
+  std::vector<int> lagging_seen;
+  bool got_last = false;
+  while (auto text = lagging->read()) {
+    if (*text == "last") {
+      got_last = true;
+      break;
+    }
+    if (text->rfind("n", 0) == 0) lagging_seen.push_back(std::stoi(text->substr(1, text->find(' ') - 1)));
+  }
+  EXPECT_TRUE(got_last) << "the lagging client went silent";
+  EXPECT_LT(lagging_seen.size(), static_cast<std::size_t>(texts)) << "it never fell behind";
+  for (std::size_t i = 1; i < lagging_seen.size(); ++i) EXPECT_LT(lagging_seen[i - 1], lagging_seen[i]);
+
+  // Its own texts still reach the others.
+  lagging->send("from-lagging");
+  reading.join();
+  EXPECT_FALSE(reader_seen.empty());
+  EXPECT_EQ(reader_seen.back(), texts - 1);
+}
+
+TEST_F(Relay, OpenConnectionsOutliveTheRoom) {
+  auto a = join(9527, "/", "a");
+  auto b = join(9526, "/", "b");
+  EXPECT_EQ(a->read(), "b");
+  EXPECT_EQ(service_.call("stop_host_room").payload, "null");
+  a->send(R"({"type":"ROOM_LOCK","locked":true})");
+  EXPECT_EQ(b->read(), R"({"type":"ROOM_LOCK","locked":true})");
+  std::lock_guard lock(service_.state().room_info->mutex);
+  EXPECT_FALSE(service_.state().room_info->record.has_value());
+}
+
+}  // namespace
+}  // namespace mirthwick

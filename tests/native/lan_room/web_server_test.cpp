@@ -1,0 +1,117 @@
+// The LAN web server on 9526, answered byte for byte. Every case runs on its
+// own connection at the same time, so the cases that wait for the 3 s limit
+// do not add up.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <vector>
+
+#include "lan_room/web_server.hpp"
+#include "support/room_service.hpp"
+#include "support/test_assets.hpp"
+
+namespace mirthwick {
+namespace {
+
+using test::RawAnswer;
+
+std::string ok(const std::string& type, const std::string& body, bool with_body = true) {
+  return ok_head(type, body.size()) + (with_body ? body : "");
+}
+
+const std::string not_found = std::string(not_found_head) + std::string(not_found_body);
+
+struct HttpCase {
+  const char* name;
+  std::string request;
+  std::string answer;
+};
+
+class WebServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    service_ = new test::RoomService();
+    service_->start_room();
+  }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  static test::RoomService* service_;
+};
+
+test::RoomService* WebServer::service_ = nullptr;
+
+TEST_F(WebServer, AnswersEachRawRequestExactly) {
+  using namespace test;
+  const std::string big_header = "X-Pad: " + std::string(8000, 'a') + "\r\n";
+  const std::vector<HttpCase> cases = {
+      {"root", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", ok("text/html", index_html)},
+      {"root with the ws query", "GET /?ws=ws://10.231.0.2:9527 HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"HEAD of the root", "HEAD / HTTP/1.1\r\n\r\n", ok("text/html", index_html, false)},
+      {"index.html", "GET /index.html HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"index", "GET /index HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"script bundle", "GET /assets/index-CjS20kma.js HTTP/1.1\r\n\r\n", ok("text/javascript", bundle_js)},
+      {"style sheet", "GET /assets/index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
+      {"recording", "GET /assets/dice-raw-DjMVdAO5.mp3 HTTP/1.1\r\n\r\n", ok("audio/mpeg", dice_mp3)},
+      {"icon", "GET /app-icon.png HTTP/1.1\r\n\r\n", ok("image/png", icon_png)},
+      {"HEAD of a file", "HEAD /app-icon.png HTTP/1.1\r\n\r\n", ok("image/png", icon_png, false)},
+      {"no file: /join", "GET /join HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"no file: /ws", "GET /ws HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"no file: /x.mp3", "GET /x.mp3 HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"no file with a script suffix", "GET /missing.js HTTP/1.1\r\n\r\n", ok("text/javascript", index_html)},
+      {"POST", "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", std::string(method_not_allowed_answer)},
+      {"OPTIONS", "OPTIONS / HTTP/1.1\r\n\r\n", std::string(method_not_allowed_answer)},
+      {"PUT", "PUT /index.html HTTP/1.1\r\n\r\n", std::string(method_not_allowed_answer)},
+      {"lower-case get", "get / HTTP/1.1\r\n\r\n", std::string(method_not_allowed_answer)},
+      {"empty first line", "\r\nGET / HTTP/1.1\r\n\r\n", std::string(method_not_allowed_answer)},
+      {"dots before the query", "GET /../x HTTP/1.1\r\n\r\n", not_found},
+      {"dots inside a name", "GET /a..b.js HTTP/1.1\r\n\r\n", not_found},
+      {"dots before a query", "GET /a..b?x=1 HTTP/1.1\r\n\r\n", not_found},
+      {"HEAD with dots", "HEAD /../x HTTP/1.1\r\n\r\n", std::string(not_found_head)},
+      {"dots only in the query", "GET /?x=.. HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"escaped dots pass the dot test", "GET /%2e%2e/index.html HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"escaped blank", "GET /assets/a%20b.mp3 HTTP/1.1\r\n\r\n", ok("text/html", index_html)},
+      {"escaped letter finds the file", "GET /assets/index-CjS20kma%2Ejs HTTP/1.1\r\n\r\n",
+       ok("text/javascript", bundle_js)},
+      {"double slash in front", "GET //assets/index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
+      {"double slash inside", "GET /assets//index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
+      {"backslash separator", "GET /assets\\index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
+      {"method alone", "GET\r\n\r\n", ok("text/html", index_html)},
+      {"tab between method and path", "GET\t/assets/index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
+      {"a fragment of a method", "GE", std::string(method_not_allowed_answer)},
+      {"a fragment of a path", "GET /ass", ok("text/html", index_html)},
+      {"upgrade header without the blank", "GET /ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade:websocket\r\n"
+                                           "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
+       ok("text/html", index_html)},
+      {"oversized request answered from its first line",
+       "GET /assets/index-5uYGlYbS.css HTTP/1.1\r\n" + big_header + "\r\n", ok("text/css", style_css)},
+      {"two pipelined requests get one answer",
+       "GET /assets/index-5uYGlYbS.css HTTP/1.1\r\n\r\nGET /app-icon.png HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
+      {"keep-alive gets one answer", "GET /index.html HTTP/1.1\r\nConnection: keep-alive\r\n\r\n",
+       ok("text/html", index_html)},
+      {"a silent client is closed after 3 s without an answer", "", ""},
+  };
+  EXPECT_EQ(method_not_allowed_answer.size(), 73u);
+  std::vector<std::future<RawAnswer>> answers;
+  for (const auto& c : cases) {
+    answers.push_back(std::async(std::launch::async, [&c] { return raw_exchange(9526, c.request); }));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    RawAnswer a = answers[i].get();
+    EXPECT_FALSE(a.timed_out) << cases[i].name << ": the server did not close the connection";
+    EXPECT_EQ(a.bytes, cases[i].answer) << cases[i].name;
+  }
+}
+
+TEST_F(WebServer, AnUpgradeOnAnyPathJoinsTheRelay) {
+  test::WsClient root(9526, "/");
+  test::WsClient ws(9526, "/ws?room=1&token=x");
+  test::WsClient other(9526, "/x");
+  test::WsClient relay_port(9527, "/anything");
+  root.send("{\"type\":\"JOIN\"}");
+  for (auto* c : {&root, &ws, &other, &relay_port}) EXPECT_EQ(c->read(), "{\"type\":\"JOIN\"}");
+}
+
+}  // namespace
+}  // namespace mirthwick
