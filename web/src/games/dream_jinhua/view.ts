@@ -9,7 +9,7 @@ import { renderApp } from '../../shell/render';
 import { saveMyName } from '../../shell/stored-settings';
 import type { ViewContext } from '../../shell/view-context';
 import { dealSound, playDealSound, playEffect } from '../../sound';
-import { renderDreamCard } from './card-markup';
+import { renderCard } from '../poker/card-markup';
 import { dealerPicker, renameDialog, seatOrderDialog } from './dialogs';
 import { syncSeats } from './seats';
 import { initDreamGame, type DreamGameData } from './state';
@@ -148,11 +148,11 @@ function renderSeat(game: DreamGameData, me: Me, player: RoomPlayer, left: boole
 function renderCentre(game: DreamGameData, me: Me): string {
   const deckEmpty = game.deck.length === 0;
   const pub = game.publicCard
-    ? renderDreamCard(game.publicCard)
+    ? renderCard(game.publicCard, { size: 'dj-xl' })
     : '<div class="dj-card-placeholder">等待发牌</div>';
   const holdZone = me.hasCard && me.peeked && !me.opened && dreamView.covered;
   const myCard = me.hasCard
-    ? renderDreamCard(own(game.hands, me.id), !showsMyCard(me))
+    ? renderCard(own(game.hands, me.id), { size: 'dj-xl', hidden: !showsMyCard(me) })
     : '<div class="dj-card-placeholder">等待发牌</div>';
   let hint = '';
   if (holdZone) hint = '（长按偷看）';
