@@ -82,7 +82,7 @@ function renderHeader(ctx: ViewContext, game: RouletteGameData, d: Derived): str
     ).join('');
     const two = game.bombCount === 2;
     const bombs = `<button type="button" class="btn small${two ? ' danger' : ''}" data-rl-bombs="${two ? 1 : 2}">${two ? '💣双雷' : '💣单雷'}</button>`;
-    side = `<div class="row-gap">${wires}${bombs}</div>`;
+    side = `<div class="rl-cfg">${wires}${bombs}</div>`;
   } else {
     side = `<span class="small muted">${ctx.st.players.length}/20人同桌</span>`;
   }
