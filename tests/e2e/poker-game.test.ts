@@ -64,6 +64,12 @@ async function bothSee(predicate: string): Promise<Poker> {
 }
 
 test('three-card hands: blind deal, peek, cover and hold, showdown with the better hand crowned', async () => {
+  // Only the host's checkbox takes input.
+  expect(await guest.locator('#poker235Toggle.readonly-bright-check').count()).toBe(1);
+  await host.click('#poker235Toggle');
+  await bothSee('s.state.gameData.special235 === false');
+  expect(await guest.locator('#poker235Toggle').isChecked()).toBe(false);
+
   await guest.click('#pokerDealBtn');
   const dealt = await bothSee('s.state.gameData.phase === "playing" && s.state.gameData.dealSeq === 1');
   for (const page of [host, guest]) {
@@ -106,13 +112,27 @@ test('three-card hands: blind deal, peek, cover and hold, showdown with the bett
   }
 });
 
+test('three-card fold: the folder drinks, the other wins without a showdown', async () => {
+  await host.click('#pokerDealBtn');
+  await bothSee('s.state.gameData.phase === "playing" && s.state.gameData.dealSeq === 2');
+  await guest.waitForSelector('#pokerFoldBtn');
+  await guest.click('#pokerFoldBtn');
+  await bothSee('s.state.gameData.phase === "folded"');
+  for (const [page, own, other] of [[guest, '已弃牌认喝', '不战而胜👑'], [host, '对方弃牌👑', '已弃牌认喝']] as const) {
+    await page.waitForSelector('#pokerDealBtn');
+    expect(await page.locator('.poker-my-stage .player-header-grid .hdr-center').innerText()).toBe(own);
+    expect(await page.locator('.poker-opp-zone .hdr-center').innerText()).toBe(other);
+    expect(await page.locator('.poker-opp-zone .poker-back').count()).toBe(3);
+  }
+});
+
 test('blackjack: the host picks it, both are dealt face up, the guest hits, both stand and the hands are compared', async () => {
   const before = await Promise.all([recordings(host), recordings(guest)]);
   expect(await guest.locator('.poker-sub-btn[data-sub="blackjack"]').isDisabled()).toBe(true);
   await host.click('.poker-sub-btn[data-sub="blackjack"]');
   await bothSee('s.state.gameData.subMode === "blackjack" && s.state.gameData.phase === "idle"');
   await host.click('#pokerDealBtn');
-  let g = await bothSee('s.state.gameData.subMode === "blackjack" && s.state.gameData.dealSeq === 2');
+  let g = await bothSee('s.state.gameData.subMode === "blackjack" && s.state.gameData.dealSeq === 3');
   for (const [page, mine] of [[host, hostId], [guest, guestId]] as const) {
     await page.waitForSelector('.poker-my-felt .poker-card');
     expect(await myFaceUp(page)).toBe(2);
@@ -140,7 +160,7 @@ test('blackjack: the host picks it, both are dealt face up, the guest hits, both
     await guest.waitForFunction(() => document.querySelectorAll('.poker-my-felt .poker-back').length === 2);
     // The hit uncovers the hand so the new card is seen.
     await guest.click('#bjHitBtn');
-    g = await bothSee('s.state.gameData.dealSeq === 3');
+    g = await bothSee('s.state.gameData.dealSeq === 4');
     hits = 1;
     await guest.waitForFunction(() => document.querySelectorAll('.poker-my-felt .poker-card').length === 3);
     expect(await myFaceUp(guest)).toBe(3);
@@ -167,10 +187,10 @@ test('old maid: drawn in turn until one hand is empty; the other player is left 
   await bothSee('s.state.gameData.subMode === "oldmaid" && s.state.gameData.phase === "idle"');
   const before = await Promise.all([recordings(host), recordings(guest)]);
   await guest.click('#pokerDealBtn');
-  let g = await bothSee('s.state.gameData.subMode === "oldmaid" && s.state.gameData.round === 3');
-  // The third deal of the record opens with the host.
-  expect(g.turnPlayerId).toBe(g.phase === 'playing' ? hostId : null);
-  expect(g.dealSeq).toBe(3);
+  let g = await bothSee('s.state.gameData.subMode === "oldmaid" && s.state.gameData.round === 4');
+  // The fourth deal of the record opens with the guest.
+  expect(g.turnPlayerId).toBe(g.phase === 'playing' ? guestId : null);
+  expect(g.dealSeq).toBe(4);
   await guest.waitForSelector('.om-event-bar');
   expect(await Promise.all([recordings(host), recordings(guest)])).toEqual(before);
 
