@@ -108,6 +108,10 @@ test('deal, peek, hold to look, open, refill and hand the deal on', async () => 
   // The guest renames itself; the host swaps two seats.
   await guest.click('#djRenameMeBtn');
   await guest.fill('#djRenameInput', '  新名字  ');
+  // A state that arrives while the guest types redraws the page; the typed text stays.
+  await host.click('#djPeekBtn');
+  await waitForRoom(guest, `s.state.gameData.peeked["${hostId}"] === true`);
+  expect(await guest.inputValue('#djRenameInput')).toBe('  新名字  ');
   await guest.press('#djRenameInput', 'Enter');
   await everywhere(`s.state.players[1].name === "新名字"`);
   await host.waitForSelector('.dj-seat-name:has-text("新名字")');

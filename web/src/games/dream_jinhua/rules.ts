@@ -5,6 +5,7 @@ import type { Commit } from '../../room/reducer';
 import { cutName } from '../../room/player-id';
 import type { GameAction, RoomState } from '../../room/types';
 import { buildDeck, type Card } from '../cards';
+import { isHostId } from '../host-check';
 import { syncSeats } from './seats';
 import { initDreamGame, type DreamGameData } from './state';
 
@@ -162,7 +163,7 @@ function apply(state: RoomState, game: DreamGameData, actorId: string, action: G
       return true;
     }
     case 'DJ_SWAP_SEATS': {
-      if (!state.players.some((p) => p.isHost && p.id === actorId)) return false;
+      if (!isHostId(state, actorId)) return false;
       const a = game.seatOrder.indexOf(action.idA as string);
       const b = game.seatOrder.indexOf(action.idB as string);
       if (a < 0 || b < 0 || a === b) return false;

@@ -200,7 +200,7 @@ function renderDialogs(ctx: ViewContext, game: DreamGameData, me: Me): string {
   const seated = seatedPlayers(ctx, game).map((s) => s.player);
   return (
     (dreamView.dealerPickerOpen ? dealerPicker(seated, me.id) : '') +
-    (dreamView.renameOpen ? renameDialog(page.myName) : '') +
+    (dreamView.renameOpen ? renameDialog(renameDraft ?? page.myName) : '') +
     (dreamView.seatOrderOpen ? seatOrderDialog(seated, dreamView.swapFirstId) : '')
   );
 }
@@ -218,6 +218,12 @@ export function renderDreamView(ctx: ViewContext): string {
   );
 }
 
+/**
+ * What has been typed into the open rename dialog. The page is redrawn on every
+ * state that arrives, so the typed text is kept here rather than in the input.
+ */
+let renameDraft: string | null = null;
+
 function redraw(change: () => void): void {
   change();
   renderApp();
@@ -227,6 +233,7 @@ function takeRename(): void {
   const input = document.getElementById('djRenameInput') as HTMLInputElement | null;
   const name = cutName((input?.value ?? '').trim());
   dreamView.renameOpen = false;
+  renameDraft = null;
   if (name) {
     saveMyName(name);
     send({ type: 'DJ_RENAME', name });
@@ -332,6 +339,7 @@ export function bindDreamView(ctx: ViewContext): void {
   });
 
   on('djRenameMeBtn', () => {
+    renameDraft = null;
     redraw(() => (dreamView.renameOpen = true));
     setTimeout(() => {
       const input = document.getElementById('djRenameInput') as HTMLInputElement | null;
@@ -339,11 +347,25 @@ export function bindDreamView(ctx: ViewContext): void {
       input?.select();
     }, RENAME_FOCUS_DELAY_MS);
   });
-  on('djRenameCancelBtn', () => redraw(() => (dreamView.renameOpen = false)));
+  on('djRenameCancelBtn', () =>
+    redraw(() => {
+      dreamView.renameOpen = false;
+      renameDraft = null;
+    }),
+  );
   on('djRenameSaveBtn', takeRename);
-  document.getElementById('djRenameInput')?.addEventListener('keydown', (ev) => {
-    if ((ev as KeyboardEvent).key === 'Enter') takeRename();
-  });
+  const renameInput = document.getElementById('djRenameInput') as HTMLInputElement | null;
+  if (renameInput) {
+    renameInput.addEventListener('input', () => (renameDraft = renameInput.value));
+    renameInput.addEventListener('keydown', (ev) => {
+      if (ev.key === 'Enter') takeRename();
+    });
+    // A redraw while typing gives the new input the focus and the caret back.
+    if (renameDraft !== null) {
+      renameInput.focus();
+      renameInput.setSelectionRange(renameInput.value.length, renameInput.value.length);
+    }
+  }
 
   on('djSeatOrderBtn', () =>
     redraw(() => {
