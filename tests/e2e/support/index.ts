@@ -1,10 +1,16 @@
 // Browser-test fixtures: Chromium, the built client, a static server, the
-// WebSocket relay, mosquitto, the stub bridge and the e2e room hook.
+// WebSocket relay, mosquitto, the stub bridge, the e2e room hook, and for the
+// LAN road the native harness, its bridge, a relay tap and port probes.
 export * from './browser';
 export * from './free-port';
+export * from './harness';
+export * from './harness-bridge';
+export * from './lan-probe';
 export * from './mosquitto';
 export * from './relay';
 export * from './renderer';
 export * from './room-hook';
+export * from './room-tap';
 export * from './static-server';
 export * from './stub-bridge';
+export * from './window-driver';
