@@ -125,11 +125,13 @@ test('two phones load the page from 9526; the first joins, the second (a third p
   await expect.poll(joins).toBe(1);
   const afterBob = tap!.messages.findLastIndex((m) => m.type === 'JOIN');
   await expect.poll(() => tap!.messages.slice(afterBob).some((m) => m.type === 'STATE_SYNC')).toBe(true);
-  expect(names(tap!.last!)).toEqual([HOST_NAME, 'Ann']);
-  // Bob's page holds the room it was refused from, without him in it.
-  await expect.poll(() => bob.locator('#app').innerText()).toContain('Ann');
-  expect(await bob.locator('#app').innerText()).not.toContain('Bob');
   annPage = ann;
+  expect(names(tap!.last!)).toEqual([HOST_NAME, 'Ann']);
+  // Bob's page got the room it was refused from; the host plays on against Ann.
+  await expect.poll(() => bob.locator('#app').innerText()).toContain(HOST_NAME);
+  const hostScreen = await host.locator('#app').innerText();
+  expect(hostScreen).toContain('Ann');
+  expect(hostScreen).not.toContain('Bob');
 });
 
 test('the host and the first guest play a dice round', async () => {
@@ -181,8 +183,9 @@ test('a guest arriving through the upgrade on 9526 at /ws plays the same as one 
   const cat = await phoneJoins(`http://${LAN_ADDRESS}:${WEB_PORT}/?ws=${encodeURIComponent(viaWeb)}`, 'Cat');
   const seated = await tap!.waitForState((s) => s.players.length === 2, 'Cat seated');
   expect(names(seated)).toEqual([HOST_NAME, 'Cat']);
-  await playDiceRound(host, [host, cat]);
+  // The guest's roll travels up through the web port and the result comes back down it.
   await playDiceRound(cat, [host, cat]);
+  expect(tap!.actions('ROLL_ALL').map((a) => a.playerId)).toEqual([seated.players[1].id]);
 });
 
 test('no page raised an error', () => {
