@@ -121,6 +121,11 @@ export class WindowDriver {
       await this.exited;
       clearTimeout(timer);
     }
-    fs.rmSync(this.home, { recursive: true, force: true });
+    // WebKit's helper processes may still be writing their caches for a moment.
+    try {
+      fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch {
+      // a temporary folder left behind
+    }
   }
 }
