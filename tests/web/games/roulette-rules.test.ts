@@ -171,6 +171,8 @@ describe('new layouts', () => {
     ['zeros keep the current', { wireCount: 0, bombCount: 0 }, 8, 1],
     ['out of range is held', { wireCount: 20, bombCount: 5 }, 12, 2],
     ['too few wires', { wireCount: 3 }, 6, 1],
+    ['negative counts are held too', { wireCount: -3, bombCount: -1 }, 6, 1],
+    ['text that is no number keeps the current', { wireCount: 'many', bombCount: null }, 8, 1],
   ])('ROULETTE_CONFIG with %s', (_name, counts, wires, bombs) => {
     const st = table(3, [0], { round: 4, actionSeq: 9, turnPlayerId: P2, phase: 'exploded', loserId: P1 });
     expect(run(st, HOST, { type: 'ROULETTE_CONFIG', ...counts })).toBe(1);

@@ -19,9 +19,10 @@ function isRouletteRecord(data: unknown): boolean {
   return !!data && typeof data === 'object' && Array.isArray((data as { wires?: unknown }).wires);
 }
 
-function positive(value: unknown): number {
+/** A given count, or 0 when it is missing, zero or not a number (the caller then falls back). */
+function givenCount(value: unknown): number {
   const n = Math.floor(Number(value));
-  return Number.isFinite(n) && n > 0 ? n : 0;
+  return Number.isFinite(n) ? n : 0;
 }
 
 /** The player after `actorId` in room order, wrapping round; the first player for an unseated actor. */
@@ -49,8 +50,8 @@ function nextLayout(
 
 function configure(state: RoomState, game: RouletteGameData, actorId: string, action: GameAction, deps: RouletteDeps): RouletteGameData | null {
   if (!isHostId(state, actorId) || state.locked) return null;
-  const wires = positive(action.wireCount) || positive(game.wireCount) || DEFAULT_WIRES;
-  const bombs = positive(action.bombCount) || positive(game.bombCount) || DEFAULT_BOMBS;
+  const wires = givenCount(action.wireCount) || givenCount(game.wireCount) || DEFAULT_WIRES;
+  const bombs = givenCount(action.bombCount) || givenCount(game.bombCount) || DEFAULT_BOMBS;
   return nextLayout(state, game, wires, bombs, state.players[0]?.id ?? actorId, deps);
 }
 
@@ -58,7 +59,7 @@ function newRound(state: RoomState, game: RouletteGameData, actorId: string, dep
   if (!isHostId(state, actorId) && game.phase !== 'exploded') return null;
   const loser = state.players.find((p) => p.id === game.loserId);
   const first = loser?.id ?? state.players[0]?.id ?? '';
-  return nextLayout(state, game, positive(game.wireCount) || DEFAULT_WIRES, positive(game.bombCount) || DEFAULT_BOMBS, first, deps);
+  return nextLayout(state, game, givenCount(game.wireCount) || DEFAULT_WIRES, givenCount(game.bombCount) || DEFAULT_BOMBS, first, deps);
 }
 
 function cut(state: RoomState, game: RouletteGameData, actorId: string, action: GameAction): boolean {
