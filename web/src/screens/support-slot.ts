@@ -2,20 +2,10 @@
 // markup while it is open and lets it bind its own handlers after the lobby's.
 import { page } from '../shell/page-state';
 import { renderApp } from '../shell/render';
-
-export interface SupportDialog {
-  render(): string;
-  bind(): void;
-}
-
-let dialog: SupportDialog | null = null;
-
-export function setSupportDialog(d: SupportDialog): void {
-  dialog = d;
-}
+import { bindSupportDialog, renderSupportDialog } from './support-dialog';
 
 export function supportDialogMarkup(): string {
-  return page.supportOpen && dialog ? dialog.render() : '';
+  return page.supportOpen ? renderSupportDialog() : '';
 }
 
 export function bindSupport(): void {
@@ -23,5 +13,5 @@ export function bindSupport(): void {
     page.supportOpen = true;
     renderApp();
   });
-  if (page.supportOpen) dialog?.bind();
+  bindSupportDialog();
 }
