@@ -129,8 +129,12 @@ test('three-card fold: the folder drinks, the other wins without a showdown', as
 test('blackjack: the host picks it, both are dealt face up, the guest hits, both stand and the hands are compared', async () => {
   const before = await Promise.all([recordings(host), recordings(guest)]);
   expect(await guest.locator('.poker-sub-btn[data-sub="blackjack"]').isDisabled()).toBe(true);
+  // The current sub-mode's button sends nothing: only the switch to blackjack goes out.
+  const syncs = relayed(t.relay).syncs.length;
+  await host.click('.poker-sub-btn[data-sub="zhajinhua"]');
   await host.click('.poker-sub-btn[data-sub="blackjack"]');
   await bothSee('s.state.gameData.subMode === "blackjack" && s.state.gameData.phase === "idle"');
+  expect(relayed(t.relay).syncs.length).toBe(syncs + 1);
   await host.click('#pokerDealBtn');
   let g = await bothSee('s.state.gameData.subMode === "blackjack" && s.state.gameData.dealSeq === 3');
   for (const [page, mine] of [[host, hostId], [guest, guestId]] as const) {
