@@ -6,10 +6,10 @@ set -eu
 exe="$1"
 out="$2"
 rm -rf "$out"
-mkdir -p "$out/home"
+mkdir -p "$out/home" "$out/picked"
 export HOME="$out/home"
 export XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/share" XDG_CACHE_HOME="$out/home/cache"
-export XDG_STATE_HOME="$out/home/state" NO_AT_BRIDGE=1
+export XDG_STATE_HOME="$out/home/state" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 data="$XDG_DATA_HOME/com.ondrel.mirthwick"
 
 failed=0
@@ -22,7 +22,7 @@ expect() {  # expect FILE NAME JSON
   fi
 }
 
-xvfb-run -a "$exe" --phase first --shot "$out/window.png" >"$out/first.txt" 2>"$out/first.err" || true
+xvfb-run -a "$exe" --phase first --shot "$out/window.png" --pick-dir "$out/picked" >"$out/first.txt" 2>"$out/first.err" || true
 cat "$out/first.err" >&2
 f="$out/first.txt"
 expect "$f" location '"mirthwick://localhost/index.html"'
@@ -46,6 +46,11 @@ fi
 expect "$f" fs_write '{"ok":null}'
 expect "$f" fs_write_outside '{"error":"forbidden path: /tmp/mirthwick-window-test.bin is outside the permitted file scope"}'
 expect "$f" fs_write_webview_data "{\"error\":\"forbidden path: $data/EBWebView/x is outside the permitted file scope\"}"
+expect "$f" chosen_before_pick "{\"error\":\"forbidden path: $out/picked/Mirthwick-收款码.png is outside the permitted file scope\"}"
+expect "$f" save_dialog '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
+expect "$f" save_accept "{\"written\":\"$out/picked/Mirthwick-收款码.png\"}"
+expect "$f" save_dialog_cancel '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
+expect "$f" save_cancel '{"ok":null}'
 expect "$f" ws_loopback '"echo:ping"'
 expect "$f" subframe '"undefined | bridge call refused: not from the application'"'"'s page"'
 expect "$f" window_size '[420,780]'
@@ -63,11 +68,13 @@ grep -qx CLOSED "$f" || { echo "FAIL the window did not close"; failed=1; }
 [ ! -e "$data/EBWebView/x" ] || { echo "FAIL a write into the webview's data happened"; failed=1; }
 bytes=$(od -An -tx1 "$data/收款码.png" 2>/dev/null | tr -d ' \n')
 [ "$bytes" = "89504e4700ff" ] && echo "ok   written bytes" || { echo "FAIL written bytes: $bytes"; failed=1; }
+bytes=$(od -An -tx1 "$out/picked/Mirthwick-收款码.png" 2>/dev/null | tr -d ' \n')
+[ "$bytes" = "89504e47" ] && echo "ok   the picked file holds the bytes" || { echo "FAIL picked file: $bytes"; failed=1; }
 head -c 8 "$out/window.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a$' \
   && echo "ok   screenshot is a PNG ($out/window.png)" || { echo "FAIL screenshot"; failed=1; }
 
 # Second run, same folders: what the page stored is still there.
-xvfb-run -a "$exe" --phase second --shot "$out/window-second.png" >"$out/second.txt" 2>"$out/second.err" || true
+xvfb-run -a "$exe" --phase second --shot "$out/window-second.png" --pick-dir "$out/picked" >"$out/second.txt" 2>"$out/second.err" || true
 cat "$out/second.err" >&2
 expect "$out/second.txt" local_storage '"kept"'
 expect "$out/second.txt" bridge '"object/function"'

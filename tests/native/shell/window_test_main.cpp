@@ -24,6 +24,7 @@ namespace beast = boost::beast;
 using tcp = asio::ip::tcp;
 
 std::string phase = "first";
+std::string pick_dir;  // where the save dialog's answer is placed
 std::string shot_path = "window.png";
 std::string data_dir;
 int ws_port = 0;
@@ -104,6 +105,7 @@ Step script(std::string name, std::string body) {
                 g_variant_builder_add(&args, "{sv}", "port", g_variant_new_int32(ws_port));
                 g_variant_builder_add(&args, "{sv}", "dataDir", g_variant_new_string(data_dir.c_str()));
                 g_variant_builder_add(&args, "{sv}", "phase", g_variant_new_string(phase.c_str()));
+                g_variant_builder_add(&args, "{sv}", "pickDir", g_variant_new_string(pick_dir.c_str()));
                 webkit_web_view_call_async_javascript_function(main_view, body.c_str(), -1,
                                                                g_variant_builder_end(&args), nullptr, nullptr,
                                                                nullptr, on_script_done,
@@ -131,6 +133,53 @@ void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 std::function<void()> after_other_page;
+
+// Plays the user at the save dialog: once it is up, reports its title and
+// proposed name, then picks `pick_dir` (accept) or cancels.
+void answer_save_dialog(bool accept) {
+  struct Answer {
+    bool accept;
+    int polls = 0;
+  };
+  g_timeout_add(100, [](gpointer data) -> gboolean {
+    auto* answer = static_cast<Answer*>(data);
+    GtkFileChooserDialog* dialog = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+      if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+        dialog = GTK_FILE_CHOOSER_DIALOG(l->data);
+      }
+    }
+    g_list_free(windows);
+    if (!dialog) {
+      if (++answer->polls < 100) return G_SOURCE_CONTINUE;
+      print_check("save_dialog", "\"never shown\"");
+      delete answer;
+      return G_SOURCE_REMOVE;
+    }
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gchar* name = gtk_file_chooser_get_current_name(chooser);
+    print_check(answer->accept ? "save_dialog" : "save_dialog_cancel",
+                "\"" + std::string(gtk_window_get_title(GTK_WINDOW(dialog))) + " | " + (name ? name : "") + "\"");
+    g_free(name);
+    if (answer->accept) {
+      gtk_file_chooser_set_current_folder(chooser, pick_dir.c_str());
+      // Let the chooser take in the folder before accepting.
+      g_timeout_add(500, [](gpointer d) -> gboolean {
+        gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
+        return G_SOURCE_REMOVE;
+      }, dialog);
+    } else {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    }
+    delete answer;
+    return G_SOURCE_REMOVE;
+  }, new Answer{accept});
+}
+
+const char* kSaveCall =
+    "__MIRTHWICK_IPC__.invoke('plugin:dialog|save', {options: {title: '保存Mirthwick收款码',"
+    " defaultPath: 'Mirthwick-收款码.png', filters: [{name: 'PNG 图片', extensions: ['png']}]}})";
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
@@ -175,6 +224,24 @@ void build_steps() {
   steps.push_back(script("fs_write_webview_data",
                          invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_file', new Uint8Array([1]), "
                                      "{headers: {path: encodeURIComponent(dataDir + '/EBWebView/x')}})")));
+  // The save dialog: the file the user picks becomes writable, nothing else.
+  steps.push_back(script("chosen_before_pick",
+                         invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_file', new Uint8Array([1]), "
+                                     "{headers: {path: encodeURIComponent(pickDir + '/Mirthwick-收款码.png')}})")));
+  steps.push_back({"save_accept", [](std::function<void()> done) {
+                     answer_save_dialog(true);
+                     script("save_accept",
+                            std::string("const path = await ") + kSaveCall + ";"
+                            "if (typeof path !== 'string') return {path};"
+                            "try { await __MIRTHWICK_IPC__.invoke('plugin:fs|write_file',"
+                            "  new Uint8Array([137, 80, 78, 71]), {headers: {path: encodeURIComponent(path)}});"
+                            "  return {written: path}; } catch (e) { return {error: e}; }")
+                         .run(std::move(done));
+                   }});
+  steps.push_back({"save_cancel", [](std::function<void()> done) {
+                     answer_save_dialog(false);
+                     script("save_cancel", invoke_text(kSaveCall)).run(std::move(done));
+                   }});
   steps.push_back(script("ws_loopback",
                          "return await new Promise((resolve) => {"
                          "  const ws = new WebSocket('ws://127.0.0.1:' + port + '/');"
@@ -226,6 +293,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--phase") == 0) phase = argv[i + 1];
     if (std::strcmp(argv[i], "--shot") == 0) shot_path = argv[i + 1];
+    if (std::strcmp(argv[i], "--pick-dir") == 0) pick_dir = argv[i + 1];
   }
   g_timeout_add_seconds(90, [](gpointer) -> gboolean {
     std::printf("TIMEOUT\n");
