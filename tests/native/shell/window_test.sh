@@ -38,11 +38,7 @@ expect "$f" acl '{"error":"Command plugin:fs|write_text_file not allowed by ACL"
 expect "$f" acl_window '{"error":"Command plugin:window|set_size not allowed by ACL"}'
 expect "$f" unsupported '{"error":"Command plugin:window|title is not supported by the Mirthwick desktop shell"}'
 expect "$f" not_found '{"error":"Command x not found"}'
-if grep -qxF 'CHECK ws_url={"error":"Command get_local_ws_url not found"}' "$f"; then
-  echo "skip ws_url: this build's command table has no get_local_ws_url yet"
-else
-  expect "$f" ws_url '{"ok":"ws://10.231.0.2:9527"}'
-fi
+expect "$f" ws_url '{"ok":"ws://10.231.0.2:9527"}'
 expect "$f" fs_write '{"ok":null}'
 expect "$f" fs_write_outside '{"error":"forbidden path: /tmp/mirthwick-window-test.bin is outside the permitted file scope"}'
 expect "$f" fs_write_webview_data "{\"error\":\"forbidden path: $data/EBWebView/x is outside the permitted file scope\"}"
@@ -74,9 +70,11 @@ head -c 8 "$out/window.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a
   && echo "ok   screenshot is a PNG ($out/window.png)" || { echo "FAIL screenshot"; failed=1; }
 
 # Second run, same folders: what the page stored is still there.
+rm -f "$out/picked/"*
 xvfb-run -a "$exe" --phase second --shot "$out/window-second.png" --pick-dir "$out/picked" >"$out/second.txt" 2>"$out/second.err" || true
 cat "$out/second.err" >&2
 expect "$out/second.txt" local_storage '"kept"'
 expect "$out/second.txt" bridge '"object/function"'
+grep -qx CLOSED "$out/second.txt" || { echo "FAIL the second window did not close"; failed=1; }
 
 exit "$failed"
