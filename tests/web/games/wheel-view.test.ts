@@ -143,6 +143,7 @@ describe('watchWheelSpin', () => {
   let sends: GameAction[];
   let calls: string[];
   let stillRuns: boolean;
+  let runningSeq: number;
 
   function deps(isHost: boolean): WatchDeps {
     return {
@@ -155,7 +156,7 @@ describe('watchWheelSpin', () => {
       },
       setTimer: (run, ms) => setTimeout(run, ms),
       isHostPage: () => isHost,
-      spinStillRuns: () => stillRuns,
+      spinStillRuns: (seq) => stillRuns && seq === runningSeq,
       send: (a) => sends.push(a),
     };
   }
@@ -165,6 +166,7 @@ describe('watchWheelSpin', () => {
     sends = [];
     calls = [];
     stillRuns = true;
+    runningSeq = 3;
   });
   afterEach(() => {
     vi.clearAllTimers();
@@ -191,6 +193,15 @@ describe('watchWheelSpin', () => {
     expect(sends).toEqual(isHost ? [{ type: 'WHEEL_SETTLE' }] : []);
     vi.advanceTimersByTime(1000);
     expect(sends).toEqual(settleAt === null ? [] : [{ type: 'WHEEL_SETTLE' }]);
+  });
+
+  test('a guest whose wait ends during the next spin leaves that spin alone', () => {
+    const d = deps(false);
+    watchWheelSpin({ phase: 'spinning', spinSeq: 3, spinDurationMs: 3200 }, d);
+    vi.advanceTimersByTime(3400);
+    runningSeq = 4; // settled meanwhile, and someone spun again at once
+    vi.advanceTimersByTime(300);
+    expect(sends).toEqual([]);
   });
 
   test('a settled state drawn before the watch time stops everything: no chime, no settle', () => {

@@ -18,8 +18,8 @@ export interface WatchDeps {
   clearTimers: () => void;
   setTimer: (run: () => void, ms: number) => ReturnType<typeof setTimeout>;
   isHostPage: () => boolean;
-  /** The page is still in a wheel room whose spin runs. */
-  spinStillRuns: () => boolean;
+  /** The page is still in a wheel room where spin `spinSeq` runs. */
+  spinStillRuns: (spinSeq: number) => boolean;
   send: (action: GameAction) => void;
 }
 
@@ -29,9 +29,9 @@ const defaultDeps: WatchDeps = {
   clearTimers: () => clearWheelTimers(),
   setTimer: (run, ms) => setTimeout(run, ms),
   isHostPage: () => page.currentRoom?.isHost === true,
-  spinStillRuns: () => {
+  spinStillRuns: (spinSeq) => {
     const st = page.currentRoom?.state;
-    return !!st && st.gameType === 'wheel' && st.gameData?.phase === 'spinning';
+    return !!st && st.gameType === 'wheel' && st.gameData?.phase === 'spinning' && st.gameData.spinSeq === spinSeq;
   },
   send: (action) => page.currentRoom?.sendAction(action),
 };
@@ -62,8 +62,10 @@ export function watchWheelSpin(record: WatchedRecord, deps: WatchDeps = defaultD
       deps.send({ type: 'WHEEL_SETTLE' });
       return;
     }
+    // The settle names no spin, so a late one must not end the next spin someone has already started.
+    const seq = record.spinSeq;
     deps.setTimer(() => {
-      if (deps.spinStillRuns()) deps.send({ type: 'WHEEL_SETTLE' });
+      if (deps.spinStillRuns(seq)) deps.send({ type: 'WHEEL_SETTLE' });
     }, GUEST_SETTLE_WAIT_MS);
   }, d + WATCH_GRACE_MS);
   return true;
