@@ -133,9 +133,29 @@ describe('browser save', () => {
   test.each([
     ['the save button', (page: Page) => page.click('#saveDonateQrBtn')],
     ['a right click on the image', (page: Page) => page.click('img.donate-qr-img', { button: 'right' })],
-  ])('without file sharing, %s downloads the image', async (_, trigger) => {
+    [
+      'a press held on the image',
+      async (page: Page) => {
+        await page.hover('img.donate-qr-img');
+        await page.mouse.down();
+      },
+    ],
+    [
+      'a long press that a phone also answers with the context menu',
+      async (page: Page) => {
+        await page.hover('img.donate-qr-img');
+        await Promise.all([page.waitForEvent('download'), page.mouse.down()]);
+        await page.dispatchEvent('img.donate-qr-img', 'contextmenu');
+      },
+    ],
+  ])('without file sharing, %s downloads the image once', async (_, trigger) => {
     const page = await openDialog();
+    const downloads: string[] = [];
+    page.on('download', (d) => downloads.push(d.suggestedFilename()));
     const [download] = await Promise.all([page.waitForEvent('download'), trigger(page)]);
+    await page.mouse.up();
+    await settle(page);
+    expect(downloads).toEqual([FILE_NAME]);
     expect(download.suggestedFilename()).toBe(FILE_NAME);
     expect(Array.from(await fs.readFile(await download.path()))).toEqual(imageBytes);
     expect(await toastText(page)).toBe('🍻 已开始下载收款码');
