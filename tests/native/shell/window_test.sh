@@ -1,12 +1,13 @@
 #!/bin/sh
-# window_test.sh WINDOW_TEST_EXE OUT_DIR
+# window_test.sh WINDOW_TEST_EXE OUT_DIR DIST_DIR
 # Runs the test build of the desktop window twice under Xvfb with the same
 # data folders (run inside scripts/netns-run) and checks what it reports.
 set -eu
 exe="$1"
 out="$2"
+dist="$3"
 rm -rf "$out"
-mkdir -p "$out/home" "$out/picked"
+mkdir -p "$out/home" "$out/picked/page"
 export HOME="$out/home"
 export XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/share" XDG_CACHE_HOME="$out/home/cache"
 export XDG_STATE_HOME="$out/home/state" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
@@ -39,6 +40,9 @@ expect "$f" acl_window '{"error":"Command plugin:window|set_size not allowed by 
 expect "$f" unsupported '{"error":"Command plugin:window|title is not supported by the Mirthwick desktop shell"}'
 expect "$f" not_found '{"error":"Command x not found"}'
 expect "$f" ws_url '{"ok":"ws://10.231.0.2:9527"}'
+expect "$f" start_host_room '"{\"roomId\":\"1234\",\"hostName\":\"酒友\",\"wsUrl\":\"ws://10.231.0.2:9527\",\"webUrl\":\"http://10.231.0.2:9526/?ws=ws://10.231.0.2:9527\",\"locked\":false,\"playerCount\":1}"'
+expect "$f" stop_host_room '{"ok":null}'
+expect "$f" scan_lan_rooms '{"ok":[]}'
 expect "$f" fs_write '{"ok":null}'
 expect "$f" fs_write_outside '{"error":"forbidden path: /tmp/mirthwick-window-test.bin is outside the permitted file scope"}'
 expect "$f" fs_write_webview_data "{\"error\":\"forbidden path: $data/EBWebView/x is outside the permitted file scope\"}"
@@ -53,6 +57,11 @@ expect "$f" window_size '[420,780]'
 expect "$f" window_title '"Mirthwick"'
 expect "$f" window_resizable true
 expect "$f" screenshot '"written"'
+expect "$f" save_dialog '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
+expect "$f" page_save '"toast shown"'
+expect "$f" support_screenshot '"written"'
+cmp "$out/picked/page/Mirthwick-收款码.png" "$dist/assets/donate-qr-wCKkFeJe.png" \
+  && echo "ok   the page saved the support image" || { echo "FAIL the page's save"; failed=1; }
 expect "$f" other_location '"http://other.invalid/"'
 expect "$f" other_bridge '"undefined"'
 expect "$f" other_direct '"bridge call refused: not from the application'"'"'s page"'
@@ -70,7 +79,7 @@ head -c 8 "$out/window.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a
   && echo "ok   screenshot is a PNG ($out/window.png)" || { echo "FAIL screenshot"; failed=1; }
 
 # Second run, same folders: what the page stored is still there.
-rm -f "$out/picked/"*
+rm -rf "$out/picked" && mkdir -p "$out/picked/page"
 xvfb-run -a "$exe" --phase second --shot "$out/window-second.png" --pick-dir "$out/picked" >"$out/second.txt" 2>"$out/second.err" || true
 cat "$out/second.err" >&2
 expect "$out/second.txt" local_storage '"kept"'

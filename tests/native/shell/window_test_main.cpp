@@ -118,27 +118,41 @@ std::string invoke_text(const std::string& call) {
   return "try { return {ok: await " + call + "}; } catch (e) { return {error: e}; }";
 }
 
+struct Snapshot {
+  std::string name;
+  std::string path;
+  std::function<void()> done;
+};
+
 void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+  std::unique_ptr<Snapshot> shot(static_cast<Snapshot*>(data));
   cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
   if (surface) {
-    print_check("screenshot", cairo_surface_write_to_png(surface, shot_path.c_str()) == CAIRO_STATUS_SUCCESS
-                                  ? "\"written\""
-                                  : "\"failed\"");
+    print_check(shot->name, cairo_surface_write_to_png(surface, shot->path.c_str()) == CAIRO_STATUS_SUCCESS
+                                ? "\"written\""
+                                : "\"failed\"");
     cairo_surface_destroy(surface);
   } else {
-    print_check("screenshot", "\"failed\"");
+    print_check(shot->name, "\"failed\"");
   }
-  (*done)();
+  shot->done();
+}
+
+Step snapshot(std::string name, std::string path) {
+  return Step{name, [name, path](std::function<void()> done) {
+                webkit_web_view_get_snapshot(main_view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                             nullptr, on_snapshot, new Snapshot{name, path, std::move(done)});
+              }};
 }
 
 std::function<void()> after_other_page;
 
 // Plays the user at the save dialog: once it is up, reports its title and
 // proposed name, then picks `pick_dir` (accept) or cancels.
-void answer_save_dialog(bool accept) {
+void answer_save_dialog(bool accept, std::string folder = pick_dir) {
   struct Answer {
     bool accept;
+    std::string folder;
     int polls = 0;
   };
   g_timeout_add(100, [](gpointer data) -> gboolean {
@@ -163,7 +177,7 @@ void answer_save_dialog(bool accept) {
                 "\"" + std::string(gtk_window_get_title(GTK_WINDOW(dialog))) + " | " + (name ? name : "") + "\"");
     g_free(name);
     if (answer->accept) {
-      gtk_file_chooser_set_current_folder(chooser, pick_dir.c_str());
+      gtk_file_chooser_set_current_folder(chooser, answer->folder.c_str());
       // Let the chooser take in the folder before accepting.
       g_timeout_add(500, [](gpointer d) -> gboolean {
         gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
@@ -174,7 +188,7 @@ void answer_save_dialog(bool accept) {
     }
     delete answer;
     return G_SOURCE_REMOVE;
-  }, new Answer{accept});
+  }, new Answer{accept, std::move(folder)});
 }
 
 const char* kSaveCall =
@@ -215,6 +229,12 @@ void build_steps() {
   steps.push_back(script("unsupported", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:window|title')")));
   steps.push_back(script("not_found", invoke_text("__MIRTHWICK_IPC__.invoke('x')")));
   steps.push_back(script("ws_url", invoke_text("__MIRTHWICK_IPC__.invoke('get_local_ws_url')")));
+  // Task commands answer from the runtime's threads, through the window's thread.
+  steps.push_back(script("scan_lan_rooms", invoke_text("__MIRTHWICK_IPC__.invoke('scan_lan_rooms')")));
+  steps.push_back(script("start_host_room",
+                         "return JSON.stringify(await __MIRTHWICK_IPC__.invoke('start_host_room',"
+                         " {roomId: '1234', hostName: '酒友'}));"));
+  steps.push_back(script("stop_host_room", invoke_text("__MIRTHWICK_IPC__.invoke('stop_host_room')")));
   steps.push_back(script("fs_write", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_file', "
                                                  "new Uint8Array([137, 80, 78, 71, 0, 255]), "
                                                  "{headers: {path: encodeURIComponent(dataDir + '/收款码.png')}})")));
@@ -267,11 +287,23 @@ void build_steps() {
                      print_check("window_resizable", gtk_window_get_resizable(main_window) ? "true" : "false");
                      done();
                    }});
-  steps.push_back({"screenshot", [](std::function<void()> done) {
-                     webkit_web_view_get_snapshot(main_view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, on_snapshot,
-                                                  new std::function<void()>(std::move(done)));
+  steps.push_back(snapshot("screenshot", shot_path));
+  // The page's own road: the support dialog's save button, the save dialog,
+  // the file write and the page's toast.
+  steps.push_back({"page_save", [](std::function<void()> done) {
+                     answer_save_dialog(true, pick_dir + "/page");
+                     script("page_save",
+                            "document.getElementById('donateAuthorBtn').click();"
+                            "await new Promise((r) => setTimeout(r, 100));"
+                            "document.getElementById('saveDonateQrBtn').click();"
+                            "for (let i = 0; i < 100; i++) {"
+                            "  await new Promise((r) => setTimeout(r, 100));"
+                            "  if (document.body.textContent.includes('收款码已保存到手机！')) return 'toast shown';"
+                            "}"
+                            "return 'no toast: ' + document.body.textContent.slice(-200);")
+                         .run(std::move(done));
                    }});
+  steps.push_back(snapshot("support_screenshot", shot_path.substr(0, shot_path.size() - 4) + "-support.png"));
   // Somewhere else: a page of another origin gets no bridge, and its calls
   // straight to the message handler are refused.
   steps.push_back({"navigate_elsewhere", [](std::function<void()> done) {
