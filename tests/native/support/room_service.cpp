@@ -102,10 +102,11 @@ void WsClient::close() {
   ws_.close(beast::websocket::close_code::normal, ec);
 }
 
-RawAnswer raw_exchange(std::uint16_t port, const std::string& request, std::chrono::milliseconds limit) {
+RawAnswer raw_exchange(std::uint16_t port, const std::string& request, std::chrono::milliseconds limit,
+                       const std::string& host) {
   boost::asio::io_context io;
   tcp::socket socket(io);
-  socket.connect(tcp::endpoint(boost::asio::ip::make_address(lan_address), port));
+  socket.connect(tcp::endpoint(boost::asio::ip::make_address(host), port));
   if (!request.empty()) boost::asio::write(socket, boost::asio::buffer(request));
   const auto deadline = std::chrono::steady_clock::now() + limit;
   RawAnswer answer;

@@ -78,6 +78,7 @@ struct RawAnswer {
   bool timed_out = false;
 };
 RawAnswer raw_exchange(std::uint16_t port, const std::string& request,
-                       std::chrono::milliseconds limit = std::chrono::seconds(6));
+                       std::chrono::milliseconds limit = std::chrono::seconds(6),
+                       const std::string& host = lan_address);
 
 }  // namespace mirthwick::test
