@@ -40,13 +40,13 @@ FsScope::FsScope(const FsScopeRules& rules, const AppDirs& dirs) {
       p.below = true;
       s.remove_suffix(3);
     }
-    size_t slash = s.find('/');
-    std::string_view var = s.substr(0, slash);
-    p.base = folder(dirs, var);
-    if (slash != std::string_view::npos) p.base /= fs::path(std::string(s.substr(slash + 1)));
-    if (std::string_view rest = s; rest.find_first_of("*?[{") != std::string_view::npos) {
+    // Only "$FOLDER[/sub/path]" with an optional "/**" is used by the manifest.
+    if (s.find_first_of("*?[{") != std::string_view::npos) {
       throw std::invalid_argument("file scope: unsupported pattern " + text);
     }
+    size_t slash = s.find('/');
+    p.base = folder(dirs, s.substr(0, slash));
+    if (slash != std::string_view::npos) p.base /= fs::path(std::string(s.substr(slash + 1)));
     return p;
   };
   for (const auto& a : rules.allow) allow_.push_back(read(a));

@@ -199,5 +199,32 @@ TEST(AssetResolver, BuiltInTableServesThePageAndEveryFile) {
   }
 }
 
+// The web client's ten files as built, with the types the window and the
+// phones receive.
+TEST(AssetResolver, BuiltInTableEffectiveAnswers) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"index.html", "text/html"},
+      {"app-icon.png", "image/png"},
+      {"assets/index-CjS20kma.js", "text/javascript"},
+      {"assets/dist-js-BfC6hJKC.js", "text/javascript"},
+      {"assets/dist-js-BVWw0e6u.js", "text/javascript"},
+      {"assets/index-5uYGlYbS.css", "text/css"},
+      {"assets/dice-raw-DjMVdAO5.mp3", "audio/mpeg"},
+      {"assets/deal-one-BcA7_q5Y.mp3", "audio/mpeg"},
+      {"assets/deal-multi-CrMPusXO.mp3", "audio/mpeg"},
+      {"assets/donate-qr-wCKkFeJe.png", "image/png"},
+  };
+  EXPECT_EQ(embedded_files().size(), std::size(rows));
+  AssetResolver resolver(embedded_files());
+  auto page = resolver.get("index.html");
+  ASSERT_TRUE(page.has_value());
+  for (const auto& [path, type] : rows) {
+    auto answer = resolver.get(path);
+    ASSERT_TRUE(answer.has_value()) << path;
+    EXPECT_EQ(answer->content_type, type) << path;
+    if (std::string_view(path) != "index.html") EXPECT_NE(answer->bytes, page->bytes) << path << " is the page";
+  }
+}
+
 }  // namespace
 }  // namespace mirthwick

@@ -186,3 +186,17 @@ TEST_F(WriteFile, CreateNewRefusesAnExistingFile) {
 
 }  // namespace
 }  // namespace mirthwick
+
+namespace mirthwick {
+namespace {
+
+TEST(FsScopeRulesTest, PatternsItCannotReadAreRefused) {
+  const AppDirs dirs{"/c", "/d", "/d", "/k", "/l"};
+  for (const char* pattern : {"$HOME/**", "$APPDATA/*.txt", "/etc/**", "$APPDATA/a?b"}) {
+    EXPECT_THROW(FsScope(FsScopeRules{{pattern}, {}}, dirs), std::invalid_argument) << pattern;
+  }
+  EXPECT_NO_THROW(FsScope(FsScopeRules{{"$APPDATA/sub/**"}, {"$APPLOG"}}, dirs));
+}
+
+}  // namespace
+}  // namespace mirthwick
