@@ -41,6 +41,8 @@ expect "$f" unsupported '{"error":"Command plugin:window|title is not supported 
 expect "$f" not_found '{"error":"Command x not found"}'
 expect "$f" ws_url '{"ok":"ws://10.231.0.2:9527"}'
 expect "$f" start_host_room '"{\"roomId\":\"1234\",\"hostName\":\"酒友\",\"wsUrl\":\"ws://10.231.0.2:9527\",\"webUrl\":\"http://10.231.0.2:9526/?ws=ws://10.231.0.2:9527\",\"locked\":false,\"playerCount\":1}"'
+expect "$f" room_relay '"relayed"'
+expect "$f" room_web '"200 text/html true"'
 expect "$f" stop_host_room '{"ok":null}'
 expect "$f" scan_lan_rooms '{"ok":[]}'
 expect "$f" fs_write '{"ok":null}'

@@ -234,6 +234,25 @@ void build_steps() {
   steps.push_back(script("start_host_room",
                          "return JSON.stringify(await __MIRTHWICK_IPC__.invoke('start_host_room',"
                          " {roomId: '1234', hostName: '酒友'}));"));
+  // As the host's page does: its own room's relay and web server over the
+  // LAN address, from our page's origin.
+  steps.push_back(script("room_relay",
+                         "const text = JSON.stringify({type: 'REQUEST_SYNC', playerId: 'p_window'});"
+                         "for (let i = 0; i < 40; i++) {"
+                         "  const got = await new Promise((resolve) => {"
+                         "    const ws = new WebSocket('ws://10.231.0.2:9527');"
+                         "    ws.onopen = () => ws.send(text);"
+                         "    ws.onmessage = (e) => { resolve(e.data); ws.close(); };"
+                         "    ws.onerror = () => resolve(null);"
+                         "  });"
+                         "  if (got !== null) return got === text ? 'relayed' : 'other: ' + got;"
+                         "  await new Promise((r) => setTimeout(r, 100));"
+                         "}"
+                         "return 'no relay';"));
+  steps.push_back(script("room_web",
+                         "const r = await fetch('http://10.231.0.2:9526/?ws=ws://10.231.0.2:9527');"
+                         "const body = await r.text();"
+                         "return r.status + ' ' + r.headers.get('content-type') + ' ' + body.startsWith('<!doctype html>');"));
   steps.push_back(script("stop_host_room", invoke_text("__MIRTHWICK_IPC__.invoke('stop_host_room')")));
   steps.push_back(script("fs_write", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_file', "
                                                  "new Uint8Array([137, 80, 78, 71, 0, 255]), "
