@@ -87,6 +87,8 @@ describe('MQTT broker', () => {
     }
     // The token is the broker's; no server address means the default list.
     await enterRoom(host, { isHost: true, target: 'fb1', roomId: 'fb1', mode: 'wan', wan: { token: TOKEN }, gameType: 'wheel' });
+    // A broker keeps nothing: the host must listen for actions before the guest's JOIN goes out.
+    await waitForRoom(host, 's.connected', 30_000);
     await enterRoom(guest, { isHost: false, target: 'fb1', roomId: 'fb1', mode: 'wan', wan: { token: TOKEN } });
     await waitForRoom(host, 's.state.players.length === 2', 30_000);
     expect((await snapshot(guest))!.connected).toBe(true);
