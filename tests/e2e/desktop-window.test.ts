@@ -40,14 +40,14 @@ describe.skipIf(missing !== null)('the desktop program', () => {
     const seen = await win.waitFor<{ bridge: string; create: boolean; joinForm: boolean; sub: string }>(
       `const create = document.getElementById('createRoomBtn');
        return create && {
-         bridge: typeof window.__MIRTHWICK_IPC__,
+         bridge: typeof window.__MIRTHWICK_IPC__ + '/' + typeof window.__MIRTHWICK_IPC__?.invoke,
          create: !!create,
          joinForm: !!document.getElementById('webJoinNowBtn'),
          sub: document.querySelector('.lobby .sub')?.textContent ?? '',
        };`,
       'the desktop lobby',
     );
-    expect(seen).toEqual({ bridge: 'object', create: true, joinForm: false, sub: '开热点或连同一 Wi-Fi · 扫码秒连零流量锁局' });
+    expect(seen).toEqual({ bridge: 'object/function', create: true, joinForm: false, sub: '开热点或连同一 Wi-Fi · 扫码秒连零流量锁局' });
     await win.screenshot(path.join(shots, 'window-lobby.png'));
   });
 
@@ -98,5 +98,39 @@ describe.skipIf(missing !== null)('the desktop program', () => {
     await win.screenshot(path.join(shots, 'window-room.png'));
     await guest.screenshot({ path: path.join(shots, 'guest-room.png') });
     expect(errors).toEqual([]);
+  });
+
+  test('the window and the phone play a dice round; the window ends the roll', async () => {
+    const tap = await RoomTap.open(WS_URL);
+    try {
+      await win.evaluate(`document.getElementById('rollBtn').click();`);
+      const end = await tap.waitForState((s) => s.gameData?.phase === 'revealed', 'the roll ended by the host');
+      const rolls = end.gameData!.rolls as Record<string, number[]>;
+      const sums = end.players.map((p) => String(rolls[p.id].reduce((a, b) => a + b, 0))).sort();
+      await guest.waitForSelector('#rollBtn');
+      expect((await guest.locator('.total-points-hero > span:first-child').allInnerTexts()).sort()).toEqual(sums);
+      const shown = await win.waitFor<string[]>(
+        `const t = [...document.querySelectorAll('.total-points-hero > span:first-child')].map((e) => e.textContent);
+         return document.getElementById('rollBtn') && t.length === 2 && t;`,
+        'the totals in the window',
+      );
+      expect(shown.sort()).toEqual(sums);
+    } finally {
+      tap.close();
+    }
+    // The dice turn to their faces in a short transition: shoot once they rest.
+    await win.waitFor(`return document.getAnimations().length === 0;`, 'the dice at rest');
+    await guest.waitForFunction(() => document.getAnimations().length === 0);
+    await win.screenshot(path.join(shots, 'window-round.png'));
+    await guest.screenshot({ path: path.join(shots, 'guest-round.png') });
+  });
+
+  test('the host leaves from the window: stop_host_room through the bridge closes both listeners', async () => {
+    await win.evaluate(`document.getElementById('leaveBtn').click();`);
+    await win.waitFor(`return !!document.getElementById('createRoomBtn');`, 'the desktop lobby again');
+    await waitForLanPort(WEB_PORT, 'ECONNREFUSED');
+    await waitForLanPort(WS_PORT, 'ECONNREFUSED');
+    // The guest is not told: its page stays in the room with the last state it received.
+    expect(await guest.locator('#leaveBtn').count()).toBe(1);
   });
 });
