@@ -118,8 +118,11 @@ TEST(Beacon, SendsTheRecordToBothTargetsEachCycleAndIsFoundByAScan) {
   auto record = host.start_room("5678", "阿明 \"x\"");
   const std::string expected = boost::json::serialize(record);
 
-  auto datagrams = capture(4, std::chrono::seconds(3));
-  ASSERT_EQ(datagrams.size(), 4u);
+  // The capture may begin between the two sends of a cycle.
+  auto datagrams = capture(5, std::chrono::seconds(4));
+  ASSERT_EQ(datagrams.size(), 5u);
+  if (datagrams[0].destination != "10.231.0.255") datagrams.erase(datagrams.begin());
+  datagrams.resize(4);
   for (const auto& d : datagrams) {
     EXPECT_EQ(d.payload, room_beacon_to_json(RoomBeacon{"5678", "阿明 \"x\"", "ws://10.231.0.2:9527",
                                                         "http://10.231.0.2:9526/?ws=ws://10.231.0.2:9527", false, 1}));

@@ -24,16 +24,8 @@ class Relay : public ::testing::Test {
   test::RoomService service_;
 };
 
-// Connects and waits until the relay has subscribed the client: its own
-// marker comes back to it.
 std::unique_ptr<WsClient> join(std::uint16_t port, const std::string& path, const std::string& marker) {
-  auto client = std::make_unique<WsClient>(port, path);
-  client->send(marker);
-  while (auto text = client->read()) {
-    if (*text == marker) return client;
-  }
-  ADD_FAILURE() << "no echo of " << marker;
-  return client;
+  return test::join_relay(port, path, marker);
 }
 
 TEST_F(Relay, ATextComesBackToItsSender) {

@@ -33,14 +33,8 @@ bool becomes_refused(std::uint16_t port) {
   return false;
 }
 
-std::unique_ptr<WsClient> join(std::uint16_t port, const std::string& marker) {
-  auto client = std::make_unique<WsClient>(port, "/ws");
-  client->send(marker);
-  while (auto text = client->read()) {
-    if (*text == marker) return client;
-  }
-  ADD_FAILURE() << "no echo of " << marker;
-  return client;
+std::unique_ptr<WsClient> join(std::uint16_t port, const std::string& path, const std::string& marker) {
+  return test::join_relay(port, path, marker);
 }
 
 TEST(RoomLifecycle, FiftyRestartsEachOwnBothPortsAndAChannelOfTheirOwn) {
@@ -52,8 +46,8 @@ TEST(RoomLifecycle, FiftyRestartsEachOwnBothPortsAndAChannelOfTheirOwn) {
     auto record = service.start_room(id, "h");
     ASSERT_EQ(record.at("roomId"), id.c_str());
 
-    auto ws = join(9527, "ws-" + id);
-    auto web = join(9526, "web-" + id);
+    auto ws = join(9527, "/ws", "ws-" + id);
+    auto web = join(9526, "/", "web-" + id);
     EXPECT_EQ(ws->read(), "web-" + id) << "both ports share the new room's channel";
     ws->send("new-" + id);
     EXPECT_EQ(web->read(), "new-" + id);

@@ -105,12 +105,12 @@ TEST_F(WebServer, AnswersEachRawRequestExactly) {
 }
 
 TEST_F(WebServer, AnUpgradeOnAnyPathJoinsTheRelay) {
-  test::WsClient root(9526, "/");
-  test::WsClient ws(9526, "/ws?room=1&token=x");
-  test::WsClient other(9526, "/x");
-  test::WsClient relay_port(9527, "/anything");
-  root.send("{\"type\":\"JOIN\"}");
-  for (auto* c : {&root, &ws, &other, &relay_port}) EXPECT_EQ(c->read(), "{\"type\":\"JOIN\"}");
+  auto root = test::join_relay(9526, "/", "root");
+  auto ws = test::join_relay(9526, "/ws?room=1&token=x", "ws");
+  auto other = test::join_relay(9526, "/x", "other");
+  auto relay_port = test::join_relay(9527, "/anything", "relay");
+  root->send("{\"type\":\"JOIN\"}");
+  for (auto* c : {&root, &ws, &other, &relay_port}) EXPECT_TRUE(test::read_until(**c, "{\"type\":\"JOIN\"}"));
 }
 
 }  // namespace

@@ -102,6 +102,20 @@ void WsClient::close() {
   ws_.close(beast::websocket::close_code::normal, ec);
 }
 
+std::unique_ptr<WsClient> join_relay(std::uint16_t port, const std::string& path, const std::string& marker) {
+  auto client = std::make_unique<WsClient>(port, path);
+  client->send(marker);
+  if (!read_until(*client, marker)) throw std::runtime_error("no echo of " + marker);
+  return client;
+}
+
+bool read_until(WsClient& client, const std::string& text) {
+  while (auto got = client.read()) {
+    if (*got == text) return true;
+  }
+  return false;
+}
+
 RawAnswer raw_exchange(std::uint16_t port, const std::string& request, std::chrono::milliseconds limit,
                        const std::string& host) {
   boost::asio::io_context io;

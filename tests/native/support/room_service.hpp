@@ -71,6 +71,13 @@ class WsClient {
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
 };
 
+// Connects and waits until the relay has subscribed the client: its own
+// marker comes back to it.
+std::unique_ptr<WsClient> join_relay(std::uint16_t port, const std::string& path, const std::string& marker);
+
+// Reads until `text` arrives (skipping others); false when the stream ends.
+bool read_until(WsClient& client, const std::string& text);
+
 // Sends raw bytes, then reads until the peer closes (or resets, or `limit`
 // passes); `timed_out` tells the last case apart.
 struct RawAnswer {
