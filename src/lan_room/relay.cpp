@@ -23,6 +23,13 @@ constexpr auto handshake_limit = std::chrono::seconds(10);
 }  // namespace
 
 std::optional<bool> room_lock_value(std::string_view text) {
+  // Most texts are room states: skip the parse when the text cannot be a lock
+  // message (not an object, or no "ROOM_LOCK" that is not escaped somehow).
+  auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text[first] != '{') return std::nullopt;
+  if (text.find("ROOM_LOCK") == std::string_view::npos && text.find('\\') == std::string_view::npos) {
+    return std::nullopt;
+  }
   boost::system::error_code ec;
   boost::json::value value = boost::json::parse(text, ec);
   if (ec || !value.is_object()) return std::nullopt;
@@ -38,6 +45,8 @@ std::optional<bool> room_lock_value(std::string_view text) {
 
 asio::awaitable<void> upgrade_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
                                         std::shared_ptr<RoomInfo> room_info) {
+  boost::system::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);  // room texts go out at once
   WsStream ws(std::move(socket));
   ws.auto_fragment(false);
   beast::get_lowest_layer(ws).expires_after(handshake_limit);

@@ -1,0 +1,234 @@
+// Relay benchmark: 2, 20 and 200 WebSocket clients on one room, the first
+// client (the host) sending STATE_SYNC-sized texts at a fixed rate and flat
+// out, through our relay (a mirthwick-harness process) and through a minimal
+// Node `ws` relay started beside it. Prints delivered messages per second,
+// p50/p99 latency, the relay's peak memory, and our/Node ratios.
+//
+//   relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S]   (inside netns-run)
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+constexpr auto nothrow = asio::as_tuple(asio::use_awaitable);
+
+struct Child {
+  pid_t pid = -1;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+};
+
+Child spawn(std::vector<std::string> args) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Child c;
+  if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  c.in = fdopen(in[1], "w");
+  c.out = fdopen(out[0], "r");
+  return c;
+}
+
+std::string read_line(FILE* f) {
+  char buf[4096];
+  if (!std::fgets(buf, sizeof buf, f)) return {};
+  return buf;
+}
+
+long rss_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+struct Client {
+  explicit Client(asio::io_context& io) : ws(asio::make_strand(io)) {}
+  beast::websocket::stream<beast::tcp_stream> ws;
+  std::vector<double> latencies_ms;
+  std::atomic<std::size_t> received{0};
+};
+
+asio::awaitable<void> connect(Client& c, std::uint16_t port, std::atomic<int>& ready) {
+  auto [ec] = co_await beast::get_lowest_layer(c.ws).async_connect(
+      tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), nothrow);
+  if (!ec) beast::get_lowest_layer(c.ws).socket().set_option(tcp::no_delay(true), ec);
+  if (!ec) std::tie(ec) = co_await c.ws.async_handshake("127.0.0.1", "/", nothrow);
+  if (ec) std::fprintf(stderr, "connect: %s\n", ec.message().c_str());
+  ++ready;
+}
+
+asio::awaitable<void> read_loop(Client& c) {
+  beast::flat_buffer buffer;
+  while (true) {
+    auto [ec, n] = co_await c.ws.async_read(buffer, nothrow);
+    if (ec) co_return;
+    auto text = beast::buffers_to_string(buffer.data());
+    buffer.consume(buffer.size());
+    auto sent = std::strtoll(text.c_str(), nullptr, 10);
+    auto now = Clock::now().time_since_epoch().count();
+    c.latencies_ms.push_back(static_cast<double>(now - sent) / 1e6);
+    ++c.received;
+  }
+}
+
+asio::awaitable<void> send_loop(Client& host, std::size_t size, double rate, Clock::time_point until,
+                                std::atomic<std::size_t>& sent) {
+  asio::steady_timer timer(co_await asio::this_coro::executor);
+  auto next = Clock::now();
+  host.ws.text(true);
+  std::string pad(size, 'x');
+  while (Clock::now() < until) {
+    std::string text = std::to_string(Clock::now().time_since_epoch().count()) + ";" + pad;
+    text.resize(size);
+    auto [ec, n] = co_await host.ws.async_write(asio::buffer(text), nothrow);
+    if (ec) co_return;
+    ++sent;
+    if (rate > 0) {
+      next += std::chrono::nanoseconds(static_cast<long long>(1e9 / rate));
+      timer.expires_at(next);
+      co_await timer.async_wait(nothrow);
+    }
+  }
+}
+
+struct Result {
+  double delivered_per_s = 0;
+  double sent_per_s = 0;
+  double p50 = 0, p99 = 0;
+  long rss = 0;
+};
+
+Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, double rate, double seconds) {
+  asio::io_context io;
+  auto guard = asio::make_work_guard(io);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { io.run(); });
+
+  std::vector<std::unique_ptr<Client>> all;
+  std::atomic<int> ready{0};
+  for (int i = 0; i < clients; ++i) {
+    all.push_back(std::make_unique<Client>(io));
+    asio::co_spawn(all.back()->ws.get_executor(), connect(*all.back(), port, ready), asio::detached);
+  }
+  while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (auto& c : all) asio::co_spawn(c->ws.get_executor(), read_loop(*c), asio::detached);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every client subscribed
+
+  std::atomic<std::size_t> sent{0};
+  long peak = 0;
+  auto start = Clock::now();
+  auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  asio::co_spawn(all[0]->ws.get_executor(), send_loop(*all[0], size, rate, until, sent), asio::detached);
+  while (Clock::now() < until + std::chrono::milliseconds(500)) {
+    peak = std::max(peak, rss_kib(relay));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (auto& c : all) {
+    asio::post(c->ws.get_executor(), [&c] { beast::get_lowest_layer(c->ws).close(); });
+  }
+  guard.reset();
+  for (auto& t : threads) t.join();
+
+  Result r;
+  std::vector<double> lat;
+  std::size_t total = 0;
+  for (auto& c : all) {
+    total += c->received;
+    lat.insert(lat.end(), c->latencies_ms.begin(), c->latencies_ms.end());
+  }
+  std::sort(lat.begin(), lat.end());
+  r.delivered_per_s = static_cast<double>(total) / seconds;
+  r.sent_per_s = static_cast<double>(sent.load()) / seconds;
+  if (!lat.empty()) {
+    r.p50 = lat[lat.size() / 2];
+    r.p99 = lat[std::min(lat.size() - 1, lat.size() * 99 / 100)];
+  }
+  r.rss = peak;
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S]\n");
+    return 2;
+  }
+  double seconds = 2;
+  for (int i = 3; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+  }
+  signal(SIGPIPE, SIG_IGN);
+
+  Child ours = spawn({argv[1]});
+  read_line(ours.out);  // ready line
+  std::fputs("{\"id\":1,\"cmd\":\"start_host_room\",\"args\":{\"roomId\":\"1000\",\"hostName\":\"bench\"}}\n", ours.in);
+  std::fflush(ours.in);
+  std::string started = read_line(ours.out);
+  if (started.find("\"ok\":true") == std::string::npos) {
+    std::fprintf(stderr, "start_host_room: %s", started.c_str());
+    return 1;
+  }
+  Child node = spawn({"node", argv[2], "9600"});
+  read_line(node.out);  // "ready"
+
+  std::printf("%-7s %-6s %-9s | %12s %8s %8s %9s | %12s %8s %8s %9s | %6s\n", "clients", "size", "rate",
+              "ours msg/s", "p50 ms", "p99 ms", "RSS KiB", "node msg/s", "p50 ms", "p99 ms", "RSS KiB", "ratio");
+  for (int clients : {2, 20, 200}) {
+    for (std::size_t size : {std::size_t{1024}, std::size_t{16384}}) {
+      for (double rate : {20.0, 0.0}) {
+        Result a = run_case(9527, ours.pid, clients, size, rate, seconds);
+        Result b = run_case(9600, node.pid, clients, size, rate, seconds);
+        std::printf("%-7d %-6zu %-9s | %12.0f %8.2f %8.2f %9ld | %12.0f %8.2f %8.2f %9ld | %6.2f\n", clients, size,
+                    rate > 0 ? "20/s" : "flat out", a.delivered_per_s, a.p50, a.p99, a.rss, b.delivered_per_s, b.p50,
+                    b.p99, b.rss, b.delivered_per_s > 0 ? a.delivered_per_s / b.delivered_per_s : 0.0);
+        std::fprintf(stderr, "  (host sent %.0f/s through ours, %.0f/s through node)\n", a.sent_per_s, b.sent_per_s);
+        std::fflush(stdout);
+      }
+    }
+  }
+  kill(node.pid, SIGTERM);
+  std::fclose(ours.in);
+  waitpid(ours.pid, nullptr, 0);
+  waitpid(node.pid, nullptr, 0);
+  return 0;
+}
