@@ -12,7 +12,6 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -129,13 +128,10 @@ TEST(Beacon, SendsTheRecordToBothTargetsEachCycleAndIsFoundByAScan) {
                                                         "http://10.231.0.2:9526/?ws=ws://10.231.0.2:9527", false, 1}));
     EXPECT_EQ(d.source_port, datagrams[0].source_port) << "one source port";
   }
-  // The capture may start between the two sends of a cycle: the targets alternate.
-  std::set<std::string> targets;
-  for (size_t i = 0; i < datagrams.size(); ++i) {
-    targets.insert(datagrams[i].destination);
-    if (i > 0) EXPECT_NE(datagrams[i].destination, datagrams[i - 1].destination) << "datagram " << i;
-  }
-  EXPECT_EQ(targets, (std::set<std::string>{"10.231.0.255", "255.255.255.255"}));
+  EXPECT_EQ(datagrams[0].destination, "10.231.0.255");
+  EXPECT_EQ(datagrams[1].destination, "255.255.255.255");
+  EXPECT_EQ(datagrams[2].destination, "10.231.0.255");
+  EXPECT_EQ(datagrams[3].destination, "255.255.255.255");
 
   // A scan in the same namespace finds it; locked, it is still announced.
   test::RoomService lobby;
