@@ -162,6 +162,17 @@ test('unlock: the beacons carry locked false and the scan lists the room again',
   expect(rooms.map((r) => r.url)).toEqual([WS_URL]);
 });
 
+test("the second lobby's join button on the listed room connects to it; the full room refuses it", async () => {
+  await scanner.click(`.join-btn[data-url="${WS_URL}"]`);
+  await scanner.waitForSelector('#leaveBtn');
+  const joins = () => tap!.messages.filter((m) => m.type === 'JOIN' && m.player?.name === '扫描者');
+  await expect.poll(() => joins().length).toBe(1);
+  const at = tap!.messages.indexOf(joins()[0]);
+  await expect.poll(() => tap!.messages.slice(at).some((m) => m.type === 'STATE_SYNC')).toBe(true);
+  expect(names(tap!.last!)).toEqual([HOST_NAME, 'Ann']);
+  await expect.poll(() => scanner.locator('#app').innerText()).toContain(HOST_NAME);
+});
+
 test('the host leaves: stop_host_room is called and both listeners close', async () => {
   await host.click('#leaveBtn');
   await host.waitForSelector('#createRoomBtn');
