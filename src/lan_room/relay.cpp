@@ -78,7 +78,7 @@ void RelayClient::queue(SharedText text) {
 
 asio::awaitable<void> RelayClient::run(std::shared_ptr<RoomChannel> channel, std::shared_ptr<RoomInfo> room_info) {
   channel->subscribe(shared_from_this());
-  asio::co_spawn(ws_.get_executor(), shared_from_this()->forward(), asio::detached);
+  asio::co_spawn(ws_.get_executor(), forward(shared_from_this()), asio::detached);
 
   beast::flat_buffer buffer;
   while (true) {
@@ -97,8 +97,7 @@ asio::awaitable<void> RelayClient::run(std::shared_ptr<RoomChannel> channel, std
   end();
 }
 
-asio::awaitable<void> RelayClient::forward() {
-  auto self = shared_from_this();
+asio::awaitable<void> RelayClient::forward(std::shared_ptr<RelayClient> self) {
   while (!ended_) {
     if (backlog_.empty()) {
       wake_.expires_at(asio::steady_timer::time_point::max());

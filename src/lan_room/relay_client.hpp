@@ -22,7 +22,8 @@ class RelayClient : public RoomSubscriber, public std::enable_shared_from_this<R
   asio::awaitable<void> run(std::shared_ptr<RoomChannel> channel, std::shared_ptr<RoomInfo> room_info);
 
  private:
-  asio::awaitable<void> forward();
+  // `self` keeps the client alive for as long as the forwarder runs.
+  asio::awaitable<void> forward(std::shared_ptr<RelayClient> self);
   void queue(SharedText text);
   void end();
 
