@@ -97,7 +97,7 @@ asio::awaitable<void> RelayClient::run(std::shared_ptr<RoomChannel> channel, std
   end();
 }
 
-asio::awaitable<void> RelayClient::forward(std::shared_ptr<RelayClient> self) {
+asio::awaitable<void> RelayClient::forward(std::shared_ptr<RelayClient> self [[maybe_unused]]) {
   while (!ended_) {
     if (backlog_.empty()) {
       wake_.expires_at(asio::steady_timer::time_point::max());
