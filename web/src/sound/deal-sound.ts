@@ -1,5 +1,6 @@
 // Card deals from two recordings, and a short synthesized ding.
-import { createAudioContext, loadRecording, wake } from './audio-context';
+import { loadRecording } from './audio-context';
+import { RecordingEngine, sourceThroughGain, startLoad } from './recording-engine';
 import { trimSilence } from './trim';
 
 export const DEAL_ONE_RECORDING = 'assets/deal-one-BcA7_q5Y.mp3';
@@ -8,18 +9,9 @@ const CARD_GAP_S = 0.105;
 
 type DealBuffers = { one: AudioBuffer; multi: AudioBuffer };
 
-export class DealSound {
-  ctx: AudioContext | null = null;
+export class DealSound extends RecordingEngine<DealBuffers> {
   buffers: { one: AudioBuffer | null; multi: AudioBuffer | null } = { one: null, multi: null };
   loading: Promise<void> | null = null;
-
-  constructor(private readonly makeContext: () => AudioContext | null = createAudioContext) {}
-
-  _ensureCtx(): AudioContext | null {
-    if (!this.ctx) this.ctx = this.makeContext();
-    if (this.ctx) wake(this.ctx);
-    return this.ctx;
-  }
 
   _trimSilence(ctx: BaseAudioContext, buffer: AudioBuffer, threshold = 0.012): AudioBuffer {
     return trimSilence(ctx, buffer, threshold);
@@ -34,46 +26,29 @@ export class DealSound {
     const ctx = this._ensureCtx();
     if (!ctx) return null;
     if (!this.loading) {
-      this.loading = (async () => {
-        const [one, multi] = await Promise.all([
-          loadRecording(ctx, DEAL_ONE_RECORDING),
-          loadRecording(ctx, DEAL_MULTI_RECORDING),
-        ]);
-        this.buffers = { one: this._trimSilence(ctx, one, 0.012), multi: this._trimSilence(ctx, multi, 0.01) };
-      })().catch((err) => {
-        console.error('发牌音效加载失败:', err);
-        this.loading = null;
-      });
+      this.loading = startLoad(
+        async () => {
+          const [one, multi] = await Promise.all([
+            loadRecording(ctx, DEAL_ONE_RECORDING),
+            loadRecording(ctx, DEAL_MULTI_RECORDING),
+          ]);
+          this.buffers = { one: this._trimSilence(ctx, one, 0.012), multi: this._trimSilence(ctx, multi, 0.01) };
+        },
+        '发牌音效加载失败:',
+        () => {
+          this.loading = null;
+        },
+      );
     }
     await this.loading;
     return ready();
-  }
-
-  unlock(): void {
-    const ctx = this._ensureCtx();
-    if (!ctx) return;
-    try {
-      const src = ctx.createBufferSource();
-      src.buffer = ctx.createBuffer(1, 1, ctx.sampleRate);
-      src.connect(ctx.destination);
-      src.start(0);
-    } catch {
-      // the silent sample only wakes the output
-    }
-    void this._ensureBuffers();
   }
 
   _playBuffer(buffer: AudioBuffer, delay = 0): void {
     const ctx = this._ensureCtx();
     if (!ctx) return;
     try {
-      const src = ctx.createBufferSource();
-      src.buffer = buffer;
-      const gain = ctx.createGain();
-      gain.gain.value = 1;
-      src.connect(gain);
-      gain.connect(ctx.destination);
-      src.start(ctx.currentTime + delay);
+      sourceThroughGain(ctx, buffer).src.start(ctx.currentTime + delay);
     } catch (err) {
       console.error(err);
     }

@@ -1,5 +1,6 @@
 // The dice roll: one short rattle stitched into seamless 3 s and 5 s rolls.
-import { createAudioContext, loadRecording, wake } from './audio-context';
+import { createAudioContext, loadRecording } from './audio-context';
+import { RecordingEngine, sourceThroughGain, startLoad } from './recording-engine';
 import { bufferOf, channelsOf, stitchChannels } from './stitch';
 
 export const DICE_RECORDING = 'assets/dice-raw-DjMVdAO5.mp3';
@@ -7,8 +8,7 @@ const RESTART_GUARD_MS = 400;
 
 type Stitched = { 3: AudioBuffer; 5: AudioBuffer };
 
-export class DiceRollSound {
-  ctx: AudioContext | null = null;
+export class DiceRollSound extends RecordingEngine<Stitched> {
   rawBuffer: AudioBuffer | null = null;
   stitchedBuffers: Partial<Stitched> = {};
   loadPromise: Promise<void> | null = null;
@@ -20,14 +20,10 @@ export class DiceRollSound {
   private startToken = 0;
 
   constructor(
-    private readonly makeContext: () => AudioContext | null = createAudioContext,
+    makeContext: () => AudioContext | null = createAudioContext,
     private readonly now: () => number = () => Date.now(),
-  ) {}
-
-  _ensureCtx(): AudioContext | null {
-    if (!this.ctx) this.ctx = this.makeContext();
-    if (this.ctx) wake(this.ctx);
-    return this.ctx;
+  ) {
+    super(makeContext);
   }
 
   _buildStitchedBuffer(ctx: BaseAudioContext, raw: AudioBuffer, seconds: number): AudioBuffer {
@@ -43,34 +39,23 @@ export class DiceRollSound {
     const ctx = this._ensureCtx();
     if (!ctx) return null;
     if (!this.loadPromise) {
-      this.loadPromise = (async () => {
-        const raw = await loadRecording(ctx, DICE_RECORDING);
-        this.rawBuffer = raw;
-        this.stitchedBuffers = {
-          3: this._buildStitchedBuffer(ctx, raw, 3),
-          5: this._buildStitchedBuffer(ctx, raw, 5),
-        };
-      })().catch((err) => {
-        console.error('骰子音效加载失败:', err);
-        this.loadPromise = null;
-      });
+      this.loadPromise = startLoad(
+        async () => {
+          const raw = await loadRecording(ctx, DICE_RECORDING);
+          this.rawBuffer = raw;
+          this.stitchedBuffers = {
+            3: this._buildStitchedBuffer(ctx, raw, 3),
+            5: this._buildStitchedBuffer(ctx, raw, 5),
+          };
+        },
+        '骰子音效加载失败:',
+        () => {
+          this.loadPromise = null;
+        },
+      );
     }
     await this.loadPromise;
     return ready();
-  }
-
-  unlock(): void {
-    const ctx = this._ensureCtx();
-    if (!ctx) return;
-    try {
-      const src = ctx.createBufferSource();
-      src.buffer = ctx.createBuffer(1, 1, ctx.sampleRate);
-      src.connect(ctx.destination);
-      src.start(0);
-    } catch {
-      // the silent sample only wakes the output; nothing depends on it
-    }
-    void this._ensureBuffers();
   }
 
   async startRolling(durationMs = 3000): Promise<void> {
@@ -85,12 +70,7 @@ export class DiceRollSound {
     if (!this.isPlaying || token !== this.startToken || !buffers) return;
     const buffer = durationMs >= 4000 ? buffers[5] : buffers[3];
     try {
-      const src = ctx.createBufferSource();
-      src.buffer = buffer;
-      const gain = ctx.createGain();
-      gain.gain.value = 1;
-      src.connect(gain);
-      gain.connect(ctx.destination);
+      const { src, gain } = sourceThroughGain(ctx, buffer);
       src.onended = () => {
         if (this.currentSource !== src) return;
         this.isPlaying = false;
