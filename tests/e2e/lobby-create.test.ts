@@ -1,45 +1,25 @@
 // The desktop lobby's create roads, their alerts, and leaving a created room.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
 import {
-  ensureTestRenderer,
-  launchBrowser,
   openPage,
-  serveStatic,
-  startRelay,
   stubBridgeScript,
+  usePageRig,
   waitForRoom,
-  type Relay,
-  type StaticServer,
 } from './support';
 import { alertText, bridgeCalls, heldBridgeScript, readCanvasQr } from './support/screens';
 
-let browser: Browser;
-let site: StaticServer;
-let lanRelay: Relay;
-let wanRelay: Relay;
 const TOKEN = 't&k n';
+const rig = usePageRig({ lanRelay: true, wanToken: TOKEN });
 const pages: Page[] = [];
 
-beforeAll(async () => {
-  site = await serveStatic(ensureTestRenderer());
-  lanRelay = await startRelay({ plain: true });
-  wanRelay = await startRelay({ token: TOKEN });
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await Promise.all([site?.close(), lanRelay?.close(), wanRelay?.close()]);
-});
-
 function beacon(roomId = '1') {
-  const wsUrl = lanRelay.url;
+  const wsUrl = rig.lanRelay.url;
   return { roomId, hostName: 'h', wsUrl, webUrl: `http://10.231.0.2:9526/?ws=${wsUrl}`, locked: false, playerCount: 1 };
 }
 
 async function desktop(storage: Record<string, string> = {}, initScript?: string): Promise<Page> {
-  const { page } = await openPage(browser, site.url, {
+  const { page } = await openPage(rig.browser, rig.site.url, {
     storage: { mirthwick_name_v2: '房主', ...storage },
     initScript:
       initScript ?? stubBridgeScript({ start_host_room: { value: beacon() }, stop_host_room: { value: null } }),
@@ -87,16 +67,16 @@ describe('create roads', () => {
 
   test('relay: no native command, the fixed id cleaned, the relay joined with room and token', async () => {
     const page = await desktop(
-      wan('ws_relay', { mw_wan_server_addr: wanRelay.url, mw_wan_token: TOKEN, mw_wan_fixed_room: '房间 8_8' }),
+      wan('ws_relay', { mw_wan_server_addr: rig.wanRelay.url, mw_wan_token: TOKEN, mw_wan_fixed_room: '房间 8_8' }),
     );
     await page.click('#modeWanBtn');
     await page.click('#createRoomBtn');
     const s = await waitForRoom(page, 's.connected && s.isHost');
     expect(s.state.roomId).toBe('8_8');
-    expect(wanRelay.connectionCount('8_8')).toBe(1);
+    expect(rig.wanRelay.connectionCount('8_8')).toBe(1);
     expect(await bridgeCalls(page)).toEqual([]);
     const invite = new URL((await page.textContent('.qr-url-code'))!);
-    expect(Object.fromEntries(invite.searchParams)).toEqual({ room: '8_8', srv: wanRelay.url, token: TOKEN, proto: 'ws_relay' });
+    expect(Object.fromEntries(invite.searchParams)).toEqual({ room: '8_8', srv: rig.wanRelay.url, token: TOKEN, proto: 'ws_relay' });
     expect(await page.textContent('.badge')).toContain('🌐8_8');
     expect(await page.textContent('.qr-modal-title')).toBe('🌐 公网房间号：8_8');
 

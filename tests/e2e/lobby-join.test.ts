@@ -1,46 +1,26 @@
 // The join roads of both lobbies, the scan list and the scan button.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
 import {
-  ensureTestRenderer,
-  launchBrowser,
   openPage,
-  serveStatic,
   snapshot,
-  startRelay,
   stubBridgeScript,
+  usePageRig,
   waitForRoom,
-  type Relay,
-  type StaticServer,
 } from './support';
 import { alertText, bridgeCalls, heldBridgeScript } from './support/screens';
 
-let browser: Browser;
-let site: StaticServer;
-let lanRelay: Relay;
-let wanRelay: Relay;
 const TOKEN = 'tok';
-
-beforeAll(async () => {
-  site = await serveStatic(ensureTestRenderer());
-  lanRelay = await startRelay({ plain: true });
-  wanRelay = await startRelay({ token: TOKEN });
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await Promise.all([site?.close(), lanRelay?.close(), wanRelay?.close()]);
-});
+const rig = usePageRig({ lanRelay: true, wanToken: TOKEN });
 
 async function browserPage(query = '', storage: Record<string, string> = {}): Promise<Page> {
-  const { page } = await openPage(browser, site.url + query, { storage });
+  const { page } = await openPage(rig.browser, rig.site.url + query, { storage });
   await page.waitForSelector('#webJoinNowBtn');
   return page;
 }
 
 async function desktop(initScript = stubBridgeScript(), storage: Record<string, string> = {}): Promise<Page> {
-  const { page } = await openPage(browser, site.url, { initScript, storage });
+  const { page } = await openPage(rig.browser, rig.site.url, { initScript, storage });
   await page.waitForSelector('#createRoomBtn');
   return page;
 }
@@ -49,30 +29,30 @@ async function desktop(initScript = stubBridgeScript(), storage: Record<string, 
 async function joinedLan(page: Page): Promise<void> {
   const s = await waitForRoom(page, 's.connected && !s.isHost');
   expect(await page.textContent('.badge')).toContain('内网');
-  const join = lanRelay.frames.map((f) => JSON.parse(f.text)).find((m) => m.type === 'JOIN' && m.player.id === s.playerId);
+  const join = rig.lanRelay.frames.map((f) => JSON.parse(f.text)).find((m) => m.type === 'JOIN' && m.player.id === s.playerId);
   expect(join).toBeTruthy();
 }
 
 async function joinedWan(page: Page, room: string): Promise<void> {
   await waitForRoom(page, `s.connected && !s.isHost && s.state.roomId === ${JSON.stringify(room)}`);
-  expect(wanRelay.connectionCount(room)).toBeGreaterThan(0);
+  expect(rig.wanRelay.connectionCount(room)).toBeGreaterThan(0);
   expect(await page.textContent('.badge')).toContain('🌐' + room);
 }
 
 describe('browser lobby', () => {
   test('an address joins as a LAN room and is remembered', async () => {
     const page = await browserPage();
-    await page.fill('#webWsInput', '  ' + lanRelay.url + ' ');
+    await page.fill('#webWsInput', '  ' + rig.lanRelay.url + ' ');
     await page.click('#webJoinNowBtn');
     await joinedLan(page);
-    expect(await page.evaluate(() => localStorage.getItem('mirthwick_last_ws'))).toBe(lanRelay.url);
+    expect(await page.evaluate(() => localStorage.getItem('mirthwick_last_ws'))).toBe(rig.lanRelay.url);
     await page.click('#leaveBtn');
     await page.waitForSelector('#webJoinNowBtn');
-    expect(await page.inputValue('#webWsInput')).toBe(lanRelay.url);
+    expect(await page.inputValue('#webWsInput')).toBe(rig.lanRelay.url);
   });
 
   test('a room link prefills the id and joins with the link\'s server and token', async () => {
-    const page = await browserPage(`?room=r9&srv=${encodeURIComponent(wanRelay.url)}&token=${TOKEN}`);
+    const page = await browserPage(`?room=r9&srv=${encodeURIComponent(rig.wanRelay.url)}&token=${TOKEN}`);
     expect(await page.textContent('.card-title')).toBe('公网房间标识');
     expect(await page.inputValue('#webWsInput')).toBe('r9');
     await page.click('#webJoinNowBtn');
@@ -105,8 +85,8 @@ describe('desktop lobby', () => {
   test('a scanned room is listed as text and joined at its wsUrl', async () => {
     const evil = '"><img src=x onerror="window.__pwned=1">';
     const rooms = [
-      { roomId: '1111', hostName: evil, wsUrl: lanRelay.url + '/?"' + evil, webUrl: '', locked: false, playerCount: 1 },
-      { roomId: '2222', hostName: '老王', wsUrl: lanRelay.url, webUrl: '', locked: false, playerCount: 1 },
+      { roomId: '1111', hostName: evil, wsUrl: rig.lanRelay.url + '/?"' + evil, webUrl: '', locked: false, playerCount: 1 },
+      { roomId: '2222', hostName: '老王', wsUrl: rig.lanRelay.url, webUrl: '', locked: false, playerCount: 1 },
     ];
     const page = await desktop(stubBridgeScript({ scan_lan_rooms: { value: rooms } }));
     await page.click('#scanBtn');
@@ -152,11 +132,11 @@ describe('desktop lobby', () => {
   const manual = (name: string, text: () => string, check: (p: Page) => Promise<void>, storage: () => Record<string, string> = () => own) =>
     [name, text, check, storage] as const;
   test.each([
-    manual('a link with ws', () => `http://10.0.0.2:9526/?ws=${lanRelay.url}`, joinedLan),
-    manual('a link with room', () => `https://d.example/?room=r5&srv=${encodeURIComponent(wanRelay.url)}&token=${TOKEN}`, (p) => joinedWan(p, 'r5')),
-    manual('a ws address', () => lanRelay.url, joinedLan),
+    manual('a link with ws', () => `http://10.0.0.2:9526/?ws=${rig.lanRelay.url}`, joinedLan),
+    manual('a link with room', () => `https://d.example/?room=r5&srv=${encodeURIComponent(rig.wanRelay.url)}&token=${TOKEN}`, (p) => joinedWan(p, 'r5')),
+    manual('a ws address', () => rig.lanRelay.url, joinedLan),
     manual('any other text, with the desktop\'s own settings', () => 'r6', (p) => joinedWan(p, 'r6'), () => ({
-      mw_wan_server_addr: wanRelay.url,
+      mw_wan_server_addr: rig.wanRelay.url,
       mw_wan_token: TOKEN,
     })),
   ])('manual join: %s', async (_name, text, check, storage) => {

@@ -6,31 +6,24 @@ import path from 'node:path';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
-  ensureTestRenderer,
   launchBrowser,
   openPage,
-  serveStatic,
-  startRelay,
   stubBridgeScript,
+  usePageRig,
   waitForRoom,
-  type Relay,
-  type StaticServer,
 } from './support';
 import { writeQrVideo } from './support/fake-camera';
 
-let site: StaticServer;
-let relay: Relay;
+const rig = usePageRig({ browser: false, lanRelay: true });
 let camera: Browser;
 let noCamera: Browser;
 let dir: string;
 
 beforeAll(async () => {
-  site = await serveStatic(ensureTestRenderer());
-  relay = await startRelay({ plain: true });
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mw-camera-'));
   const video = path.join(dir, 'invite.y4m');
   // What a LAN host's invite modal shows: its webUrl, the relay address in `ws`.
-  writeQrVideo(video, `http://10.231.0.2:9526/?ws=${relay.url}`);
+  writeQrVideo(video, `http://10.231.0.2:9526/?ws=${rig.lanRelay.url}`);
   camera = await launchBrowser([
     '--use-fake-device-for-media-stream',
     '--use-fake-ui-for-media-stream',
@@ -41,13 +34,12 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await Promise.all([camera?.close(), noCamera?.close()]);
-  await Promise.all([site?.close(), relay?.close()]);
   if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 describe('QR scanner', () => {
   test('a scanned invitation closes the scanner, stops the camera and joins the LAN room', async () => {
-    const { page } = await openPage(camera, site.url, { initScript: stubBridgeScript() });
+    const { page } = await openPage(camera, rig.site.url, { initScript: stubBridgeScript() });
     await page.waitForSelector('#scanQrBtn');
     await page.evaluate(() => {
       const orig = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
@@ -64,11 +56,11 @@ describe('QR scanner', () => {
     expect(await page.locator('#qrScannerOverlay').count()).toBe(0);
     expect(await page.evaluate(() => (window as any).__tracks.map((t: MediaStreamTrack) => t.readyState))).toEqual(['ended']);
     expect(await page.textContent('.badge')).toContain('内网');
-    expect(relay.frames.some((f) => JSON.parse(f.text).player?.id === s.playerId)).toBe(true);
+    expect(rig.lanRelay.frames.some((f) => JSON.parse(f.text).player?.id === s.playerId)).toBe(true);
   });
 
   test('without a camera the hint tells why; "关闭" removes the overlay and a new tap asks again', async () => {
-    const { page } = await openPage(noCamera, site.url, { initScript: stubBridgeScript() });
+    const { page } = await openPage(noCamera, rig.site.url, { initScript: stubBridgeScript() });
     await page.waitForSelector('#scanQrBtn');
     await page.click('#scanQrBtn');
     await page.waitForFunction(() => document.querySelector('#qrScanHint')?.textContent?.startsWith('无法打开摄像头：'));

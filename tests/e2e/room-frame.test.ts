@@ -1,37 +1,23 @@
 // The room frame on the host's and a guest's page: controls, tabs, lock
 // banner, the two modals, and leaving.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
 import WebSocket from 'ws';
 import {
   enterRoom,
-  ensureTestRenderer,
-  launchBrowser,
   openPage,
-  serveStatic,
   setLocked,
   snapshot,
   startRelay,
   stubBridgeScript,
+  usePageRig,
   waitForRoom,
   type Relay,
-  type StaticServer,
 } from './support';
 import { alertText, bridgeCalls } from './support/screens';
 
-let browser: Browser;
-let site: StaticServer;
+const rig = usePageRig();
 let relay: Relay;
-
-beforeAll(async () => {
-  site = await serveStatic(ensureTestRenderer());
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
 
 // A fresh relay per test keeps each room apart.
 let opened: Page[] = [];
@@ -41,7 +27,7 @@ async function freshRelay(): Promise<void> {
 }
 
 async function host(gameType: string, bridge?: string): Promise<Page> {
-  const { page } = await openPage(browser, site.url, { initScript: bridge, storage: { mirthwick_name_v2: '房主' } });
+  const { page } = await openPage(rig.browser, rig.site.url, { initScript: bridge, storage: { mirthwick_name_v2: '房主' } });
   opened.push(page);
   await enterRoom(page, { isHost: true, target: relay.url, roomId: '4321', mode: 'lan', gameType });
   await waitForRoom(page, 's.connected');
@@ -49,7 +35,7 @@ async function host(gameType: string, bridge?: string): Promise<Page> {
 }
 
 async function guest(name: string): Promise<Page> {
-  const { page } = await openPage(browser, site.url, { storage: { mirthwick_name_v2: name } });
+  const { page } = await openPage(rig.browser, rig.site.url, { storage: { mirthwick_name_v2: name } });
   opened.push(page);
   await enterRoom(page, { isHost: false, target: relay.url, mode: 'lan' });
   await waitForRoom(page, 's.state.players.length > 1');
@@ -156,7 +142,7 @@ describe('room frame', () => {
 
   test('texts from another device reach the frame as text', async () => {
     await freshRelay();
-    const { page: g } = await openPage(browser, site.url);
+    const { page: g } = await openPage(rig.browser, rig.site.url);
     opened.push(g);
     await enterRoom(g, { isHost: false, target: 'r1', roomId: 'r1', mode: 'wan', wan: { serverAddr: relay.url } });
     await waitForRoom(g, 's.connected');

@@ -1,45 +1,29 @@
 // Rooms over a WebSocket relay: the LAN road (plain relay, like the host's own
 // relay) and the internet relay that groups by room and checks the token.
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
 import WebSocket from 'ws';
-import { launchBrowser, openPage } from './support/browser';
-import { startRelay, type Relay } from './support/relay';
-import { ensureTestRenderer } from './support/renderer';
+import { openPage } from './support/browser';
+import { usePageRig } from './support/page-rig';
+import { startRelay } from './support/relay';
 import { enterRoom, setLocked, snapshot, waitForRoom } from './support/room-hook';
-import { serveStatic, type StaticServer } from './support/static-server';
 import { stubBridgeScript } from './support/stub-bridge';
 
-let browser: Browser;
-let site: StaticServer;
-let lanRelay: Relay;
-let wanRelay: Relay;
 const contexts: BrowserContext[] = [];
 const TOKEN = 'k e&y=1';
-
-beforeAll(async () => {
-  site = await serveStatic(ensureTestRenderer());
-  lanRelay = await startRelay({ plain: true });
-  wanRelay = await startRelay({ token: TOKEN });
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await Promise.all([site?.close(), lanRelay?.close(), wanRelay?.close()]);
-});
+const rig = usePageRig({ lanRelay: true, wanToken: TOKEN });
 
 async function open(url: string, options: Parameters<typeof openPage>[2] = {}): Promise<Page> {
-  const { context, page } = await openPage(browser, url, options);
+  const { context, page } = await openPage(rig.browser, url, options);
   contexts.push(context);
   return page;
 }
 
-const hostPage = () => open(site.url, { initScript: stubBridgeScript() });
+const hostPage = () => open(rig.site.url, { initScript: stubBridgeScript() });
 
 /** A browser guest that joins through the join form, as a phone does. */
 async function formGuest(query: string, name: string): Promise<Page> {
-  const page = await open(site.url + query);
+  const page = await open(rig.site.url + query);
   await page.fill('#webNameInput', name);
   await page.click('#webJoinNowBtn');
   return page;
@@ -48,25 +32,25 @@ async function formGuest(query: string, name: string): Promise<Page> {
 describe('LAN WebSocket', () => {
   test('a two-player room admits the first guest, refuses the second, and syncs both', async () => {
     const host = await hostPage();
-    await enterRoom(host, { isHost: true, target: lanRelay.url, roomId: '4321', gameType: 'dice' });
+    await enterRoom(host, { isHost: true, target: rig.lanRelay.url, roomId: '4321', gameType: 'dice' });
     await waitForRoom(host, 's.connected');
 
-    const ann = await formGuest('?ws=' + lanRelay.url, 'Ann');
+    const ann = await formGuest('?ws=' + rig.lanRelay.url, 'Ann');
     const synced = await waitForRoom(host, 's.state.players.length === 2');
     expect(synced.state.players[1]).toMatchObject({ name: 'Ann', isHost: false });
     const annView = await waitForRoom(ann, 's.state.players.length === 2');
     expect(annView.state).toEqual(synced.state);
     expect(annView.state.roomId).toBe('4321');
 
-    const bob = await formGuest('?ws=' + lanRelay.url, 'Bob');
+    const bob = await formGuest('?ws=' + rig.lanRelay.url, 'Bob');
     const bobView = await waitForRoom(bob, 's.state.roomId === "4321"');
     expect(bobView.state.players.map((p) => p.name)).toEqual([synced.state.players[0].name, 'Ann']);
     expect((await snapshot(host))!.state.players).toHaveLength(2);
   });
 
   test('the desktop lobby creates a LAN room through start_host_room and stops it on leaving', async () => {
-    const beacon = { roomId: '5555', hostName: 'h', wsUrl: lanRelay.url, webUrl: '', locked: false, playerCount: 1 };
-    const host = await open(site.url, {
+    const beacon = { roomId: '5555', hostName: 'h', wsUrl: rig.lanRelay.url, webUrl: '', locked: false, playerCount: 1 };
+    const host = await open(rig.site.url, {
       initScript: stubBridgeScript({ start_host_room: { value: beacon }, stop_host_room: { value: null } }),
     });
     await host.click('#createRoomBtn');
@@ -85,7 +69,7 @@ describe('frames from other devices', () => {
   test('malformed frames leave host and guest working and unchanged', async () => {
     const relay = await startRelay({ plain: true });
     try {
-      const { context, page: host, errors } = await openPage(browser, site.url, { initScript: stubBridgeScript() });
+      const { context, page: host, errors } = await openPage(rig.browser, rig.site.url, { initScript: stubBridgeScript() });
       contexts.push(context);
       await enterRoom(host, { isHost: true, target: relay.url, roomId: '3030', gameType: 'wheel' });
       const ann = await formGuest('?ws=' + relay.url, 'Ann');
@@ -123,7 +107,7 @@ describe('room entry', () => {
       const host = await hostPage();
       await enterRoom(host, { isHost: true, target: first.url, roomId: '1111', gameType: 'wheel' });
       await expect.poll(() => first.connectionCount()).toBe(1);
-      await enterRoom(host, { isHost: true, target: lanRelay.url, roomId: '2222', gameType: 'wheel' });
+      await enterRoom(host, { isHost: true, target: rig.lanRelay.url, roomId: '2222', gameType: 'wheel' });
       await expect.poll(() => first.connectionCount()).toBe(0);
       const guest = await formGuest('?ws=' + first.url, 'late');
       await expect.poll(() => first.connectionCount()).toBe(1);
@@ -142,11 +126,11 @@ describe('room entry', () => {
 describe('internet relay', () => {
   test('a wheel room admits guests by room and token, syncs them, and refuses newcomers once locked', async () => {
     const host = await hostPage();
-    const wan = { serverAddr: wanRelay.url, token: TOKEN };
+    const wan = { serverAddr: rig.wanRelay.url, token: TOKEN };
     await enterRoom(host, { isHost: true, target: 'r_77', roomId: 'r_77', mode: 'wan', wan, gameType: 'wheel' });
     await waitForRoom(host, 's.connected');
 
-    const q = `?room=r_77&srv=${encodeURIComponent(wanRelay.url)}&token=${encodeURIComponent(TOKEN)}`;
+    const q = `?room=r_77&srv=${encodeURIComponent(rig.wanRelay.url)}&token=${encodeURIComponent(TOKEN)}`;
     const guests = [await formGuest(q, 'g1'), await formGuest(q, 'g2')];
     await waitForRoom(host, 's.state.players.length === 3');
     for (const g of guests) {
@@ -161,27 +145,27 @@ describe('internet relay', () => {
     const lateView = await waitForRoom(late, 's.state.locked === true');
     expect(lateView.state.players).toHaveLength(3);
 
-    const wrong = await formGuest(`?room=r_77&srv=${encodeURIComponent(wanRelay.url)}&token=bad`, 'bad');
-    await expect.poll(() => wanRelay.refused).toBeGreaterThan(0);
+    const wrong = await formGuest(`?room=r_77&srv=${encodeURIComponent(rig.wanRelay.url)}&token=bad`, 'bad');
+    await expect.poll(() => rig.wanRelay.refused).toBeGreaterThan(0);
     expect((await snapshot(wrong))!.connected).toBe(false);
     expect((await snapshot(host))!.state.players).toHaveLength(3);
   });
 
   test('a wheel room fills up to 20 players and refuses the 21st', async () => {
     const host = await hostPage();
-    const wan = { serverAddr: wanRelay.url, token: TOKEN };
+    const wan = { serverAddr: rig.wanRelay.url, token: TOKEN };
     await enterRoom(host, { isHost: true, target: 'full20', roomId: 'full20', mode: 'wan', wan, gameType: 'wheel' });
     await waitForRoom(host, 's.connected');
     // Eighteen devices speak the protocol directly; the 20th and 21st players are browsers.
     const raw: WebSocket[] = [];
     for (let i = 0; i < 18; i++) {
-      const ws = new WebSocket(`${wanRelay.url}?room=full20&token=${encodeURIComponent(TOKEN)}`);
+      const ws = new WebSocket(`${rig.wanRelay.url}?room=full20&token=${encodeURIComponent(TOKEN)}`);
       await new Promise((r) => ws.once('open', r));
       ws.send(JSON.stringify({ type: 'JOIN', player: { id: 'p_raw' + i.toString(36).padStart(3, '0'), name: 'r' + i } }));
       raw.push(ws);
     }
     await waitForRoom(host, 's.state.players.length === 19');
-    const q = `?room=full20&srv=${encodeURIComponent(wanRelay.url)}&token=${encodeURIComponent(TOKEN)}`;
+    const q = `?room=full20&srv=${encodeURIComponent(rig.wanRelay.url)}&token=${encodeURIComponent(TOKEN)}`;
     const twentieth = await formGuest(q, 'twenty');
     await waitForRoom(twentieth, 's.state.players.length === 20');
     const extra = await formGuest(q, 'extra');
@@ -193,9 +177,9 @@ describe('internet relay', () => {
 
   test('a guest name holding markup is shown as text on the host', async () => {
     const host = await hostPage();
-    await enterRoom(host, { isHost: true, target: lanRelay.url, roomId: '6000', gameType: 'dice' });
+    await enterRoom(host, { isHost: true, target: rig.lanRelay.url, roomId: '6000', gameType: 'dice' });
     await waitForRoom(host, 's.connected');
-    await formGuest('?ws=' + lanRelay.url, '<b>x</b>');
+    await formGuest('?ws=' + rig.lanRelay.url, '<b>x</b>');
     await waitForRoom(host, 's.state.players.length === 2');
     await expect.poll(() => host.locator('#app').innerText()).toContain('<b>x</b>');
     expect(await host.locator('#app b', { hasText: /^x$/ }).count()).toBe(0);

@@ -7,6 +7,7 @@ export * from './harness';
 export * from './harness-bridge';
 export * from './lan-probe';
 export * from './mosquitto';
+export * from './page-rig';
 export * from './relay';
 export * from './renderer';
 export * from './room-hook';
