@@ -47,3 +47,35 @@ export function expFall(param: AudioParam, a: number, b: number, t: number, d: n
   param.setValueAtTime(a, t);
   param.exponentialRampToValueAtTime(b, t + d);
 }
+
+/** Rises from near silence to `peak` by `t + rise`, then falls exponentially to `floor` by `t + fall`. */
+export function strike(param: AudioParam, peak: number, floor: number, t: number, rise: number, fall: number): void {
+  param.setValueAtTime(0.0001, t);
+  param.linearRampToValueAtTime(peak, t + rise);
+  param.exponentialRampToValueAtTime(floor, t + fall);
+}
+
+/**
+ * An oscillator whose pitch falls from `from` to `to` over `pitchFall` seconds,
+ * through a gain falling from `peak` to 0.001 over `gainFall`, into `out`;
+ * it starts at `t` and stops at `t + stopAt`.
+ */
+export function fallingTone(
+  ctx: BaseAudioContext,
+  out: AudioNode,
+  type: OscillatorType,
+  t: number,
+  [from, to, pitchFall]: readonly [number, number, number],
+  [peak, gainFall]: readonly [number, number],
+  stopAt: number,
+): void {
+  const osc = ctx.createOscillator();
+  osc.type = type;
+  expFall(osc.frequency, from, to, t, pitchFall);
+  const gain = ctx.createGain();
+  expFall(gain.gain, peak, 0.001, t, gainFall);
+  osc.connect(gain);
+  gain.connect(out);
+  osc.start(t);
+  osc.stop(t + stopAt);
+}

@@ -1,5 +1,5 @@
 // Card deals from two recordings, and a short synthesized ding.
-import { loadRecording } from './audio-context';
+import { loadRecording, strike } from './audio-context';
 import { RecordingEngine, sourceThroughGain, startLoad } from './recording-engine';
 import { trimSilence } from './trim';
 
@@ -79,9 +79,7 @@ export class DealSound extends RecordingEngine<DealBuffers> {
         osc.type = 'sine';
         osc.frequency.setValueAtTime(f, t);
         const gain = ctx.createGain();
-        gain.gain.setValueAtTime(0.0001, t);
-        gain.gain.linearRampToValueAtTime(peak, t + 0.006);
-        gain.gain.exponentialRampToValueAtTime(0.0005, t + 0.22);
+        strike(gain.gain, peak, 0.0005, t, 0.006, 0.22);
         osc.connect(gain);
         gain.connect(ctx.destination);
         osc.start(t);

@@ -1,6 +1,6 @@
 // Short synthesized effects: button and result sounds, and the roulette's
 // wire snip and blast. Each builds a few nodes and lets them stop by themselves.
-import { expFall } from './audio-context';
+import { expFall, fallingTone } from './audio-context';
 import { getEffectsContext } from './effects-context';
 import { playDealSound } from './engines';
 
@@ -28,16 +28,7 @@ export function playEffect(kind: string): void {
   if (!ctx) return;
   try {
     if (kind === 'boom') {
-      const t = ctx.currentTime;
-      const osc = ctx.createOscillator();
-      osc.type = 'sawtooth';
-      expFall(osc.frequency, 140, 28, t, 0.55);
-      const gain = ctx.createGain();
-      expFall(gain.gain, 0.42, 0.001, t, 0.6);
-      osc.connect(gain);
-      gain.connect(ctx.destination);
-      osc.start(t);
-      osc.stop(t + 0.62);
+      fallingTone(ctx, ctx.destination, 'sawtooth', ctx.currentTime, [140, 28, 0.55], [0.42, 0.6], 0.62);
     } else {
       tone(ctx, 'sine', kind === 'safe' ? 520 : 820, 0.12, 0.07, 0.08);
     }
@@ -55,16 +46,7 @@ export function playWireSnip(): void {
       [0, 2200],
       [0.045, 3100],
     ]) {
-      const t = t0 + offset;
-      const osc = ctx.createOscillator();
-      osc.type = 'triangle';
-      expFall(osc.frequency, from, 680, t, 0.035);
-      const gain = ctx.createGain();
-      expFall(gain.gain, 0.45, 0.001, t, 0.04);
-      osc.connect(gain);
-      gain.connect(ctx.destination);
-      osc.start(t);
-      osc.stop(t + 0.045);
+      fallingTone(ctx, ctx.destination, 'triangle', t0 + offset, [from, 680, 0.035], [0.45, 0.04], 0.045);
     }
   } catch {
     // silent
@@ -92,16 +74,7 @@ export function playWireBlast(random: () => number = Math.random): void {
     filter.connect(noiseGain);
     noiseGain.connect(ctx.destination);
     src.start(t);
-
-    const osc = ctx.createOscillator();
-    osc.type = 'sawtooth';
-    expFall(osc.frequency, 125, 24, t, 0.72);
-    const dropGain = ctx.createGain();
-    expFall(dropGain.gain, 0.85, 0.001, t, 0.75);
-    osc.connect(dropGain);
-    dropGain.connect(ctx.destination);
-    osc.start(t);
-    osc.stop(t + 0.78);
+    fallingTone(ctx, ctx.destination, 'sawtooth', t, [125, 24, 0.72], [0.85, 0.75], 0.78);
   } catch {
     // silent
   }

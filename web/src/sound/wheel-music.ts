@@ -1,7 +1,7 @@
 // The wheel's spin music (a short melody and ticks that slow down like a
 // wheel) and the chime when it stops.
 import { wheelView } from '../shell/page-state';
-import { expFall, wake } from './audio-context';
+import { expFall, fallingTone, strike, wake } from './audio-context';
 import { getEffectsContext } from './effects-context';
 
 /** (frequency Hz, start ms after the call, length s) */
@@ -39,9 +39,7 @@ function playNote(ctx: AudioContext, out: AudioNode, freq: number, len: number):
   filter.type = 'lowpass';
   expFall(filter.frequency, 980, 340, t, len);
   const gain = ctx.createGain();
-  gain.gain.setValueAtTime(0.0001, t);
-  gain.gain.linearRampToValueAtTime(0.85, t + 0.015);
-  gain.gain.exponentialRampToValueAtTime(0.001, t + len);
+  strike(gain.gain, 0.85, 0.001, t, 0.015, len);
   filter.connect(gain);
   gain.connect(out);
   for (const [type, f] of [
@@ -58,16 +56,7 @@ function playNote(ctx: AudioContext, out: AudioNode, freq: number, len: number):
 }
 
 function playTick(ctx: AudioContext, out: AudioNode): void {
-  const t = ctx.currentTime;
-  const osc = ctx.createOscillator();
-  osc.type = 'triangle';
-  expFall(osc.frequency, 1650, 580, t, 0.024);
-  const gain = ctx.createGain();
-  expFall(gain.gain, 0.55, 0.001, t, 0.028);
-  osc.connect(gain);
-  gain.connect(out);
-  osc.start(t);
-  osc.stop(t + 0.032);
+  fallingTone(ctx, out, 'triangle', ctx.currentTime, [1650, 580, 0.024], [0.55, 0.028], 0.032);
 }
 
 export function playWheelMusic(durationMs = 3200, now: () => number = () => performance.now()): void {
@@ -126,9 +115,7 @@ export function playSettleChime(): void {
       osc.type = 'triangle';
       osc.frequency.setValueAtTime(freq, t);
       const gain = ctx.createGain();
-      gain.gain.setValueAtTime(0.0001, t);
-      gain.gain.linearRampToValueAtTime(0.68, t + 0.018);
-      gain.gain.exponentialRampToValueAtTime(0.001, t + 0.65);
+      strike(gain.gain, 0.68, 0.001, t, 0.018, 0.65);
       osc.connect(gain);
       gain.connect(ctx.destination);
       osc.start(t);
