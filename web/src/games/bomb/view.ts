@@ -3,6 +3,7 @@
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { bombView, page } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import type { ViewContext } from '../../shell/view-context';
 import { playEffect } from '../../sound';
@@ -14,10 +15,6 @@ const KEYS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'C', '0', '⌫'];
 
 export function bombRecordOf(gameData: unknown): BombGameData {
   return gameData ? (gameData as BombGameData) : initBombGame({ maxRange: DEFAULT_BOMB_RANGE });
-}
-
-function isHostDevice(): boolean {
-  return page.currentRoom?.isHost === true;
 }
 
 function send(action: GameAction): void {

@@ -3,6 +3,7 @@
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { diceView, lobbySettings, page } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import type { ViewContext } from '../../shell/view-context';
 import { diceRollSound } from '../../sound';
@@ -23,10 +24,6 @@ const MODE_BUTTONS: ReadonlyArray<readonly [string, DiceMode, string]> = [
 /** The room's dice record, or one from this device's own lobby settings before the first state. */
 export function diceRecordOf(gameData: unknown): DiceGameData {
   return gameData ? (gameData as DiceGameData) : initDiceGame(lobbySettings);
-}
-
-function isHostDevice(): boolean {
-  return page.currentRoom?.isHost === true;
 }
 
 function send(action: GameAction): void {

@@ -5,6 +5,7 @@ import { cutName } from '../../room/player-id';
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { dreamView, page } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import { saveMyName } from '../../shell/stored-settings';
 import type { ViewContext } from '../../shell/view-context';
@@ -63,7 +64,7 @@ function meOf(game: DreamGameData): Me {
   return {
     id,
     isDealer: !!game.dealerId && game.dealerId === id,
-    isHost: page.currentRoom?.isHost === true,
+    isHost: isHostDevice(),
     hasCard: !!own(game.hands, id),
     peeked: !!own(game.peeked, id),
     opened: !!own(game.opened, id),

@@ -5,6 +5,7 @@
 import type { GameAction } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { cardView, page } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import type { ViewContext } from '../../shell/view-context';
 import { dealSound, playDealSound, playEffect } from '../../sound';
@@ -22,10 +23,6 @@ const COVER_DING = 880;
 export function pokerRecordOf(gameData: unknown): PokerGameData {
   const usable = !!gameData && typeof gameData === 'object' && !!(gameData as { subMode?: unknown }).subMode;
   return usable ? (gameData as PokerGameData) : initPokerGame();
-}
-
-function isHostDevice(): boolean {
-  return page.currentRoom?.isHost === true;
 }
 
 function send(action: GameAction): void {

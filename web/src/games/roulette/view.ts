@@ -3,6 +3,7 @@
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { page, rouletteView } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import type { ViewContext } from '../../shell/view-context';
 import { dealSound, getEffectsContext, playWireBlast, playWireSnip } from '../../sound';
 import { initRouletteGame, type RouletteGameData, type Wire } from './state';
@@ -45,7 +46,7 @@ function derive(ctx: ViewContext, game: RouletteGameData): Derived {
     myTurn: !exploded && (solo || game.turnPlayerId === page.myPlayerId),
     turnPlayer: players.find((p) => p.id === game.turnPlayerId) ?? players[0],
     safeLeft: game.wires.filter((w) => !w.cut && !w.isBomb).length,
-    hostControls: page.currentRoom?.isHost === true && !ctx.st.locked,
+    hostControls: isHostDevice() && !ctx.st.locked,
   };
 }
 

@@ -2,6 +2,7 @@
 // host's device, and their handlers.
 import { escapeHtml } from '../../shell/escape';
 import { page } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import { showAlert } from '../../shell/alert';
 import {
@@ -100,7 +101,7 @@ function renderIconGrid(ed: EditorState): string {
 
 /** The editor and its icon grid, on the host's device while the editor is open. */
 export function renderWheelEditor(ed: EditorState = editor): string {
-  if (!page.currentRoom?.isHost || !ed.editorOpen) return '';
+  if (!isHostDevice() || !ed.editorOpen) return '';
   const card = ed.editorStore ? renderEditorCard(ed) : '';
   return card + (ed.iconPickIndex >= 0 ? renderIconGrid(ed) : '');
 }
@@ -152,7 +153,7 @@ function bindMenuCloser(ed: EditorState): void {
 
 /** The open button (enabled only while the room is unlocked and no spin runs) and the editor's controls. */
 export function bindWheelEditor(playingPresetId: unknown, ed: EditorState = editor): void {
-  if (!page.currentRoom?.isHost) return;
+  if (!isHostDevice()) return;
   on('openWheelEditorBtn', redrawAfter(() => openEditor(ed, loadWheelPresets(), playingPresetId)));
   if (!ed.editorOpen) return;
   bindMenuCloser(ed);

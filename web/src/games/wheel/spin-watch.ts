@@ -4,6 +4,7 @@
 // spin still runs by then).
 import type { GameAction } from '../../room/types';
 import { page, wheelView } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import { clearWheelTimers, playSettleChime, playWheelMusic } from '../../sound';
 import { WHEEL_SPIN_MS } from './state';
 
@@ -28,7 +29,7 @@ const defaultDeps: WatchDeps = {
   playChime: () => playSettleChime(),
   clearTimers: () => clearWheelTimers(),
   setTimer: (run, ms) => setTimeout(run, ms),
-  isHostPage: () => page.currentRoom?.isHost === true,
+  isHostPage: isHostDevice,
   spinStillRuns: (spinSeq) => {
     const st = page.currentRoom?.state;
     return !!st && st.gameType === 'wheel' && st.gameData?.phase === 'spinning' && st.gameData.spinSeq === spinSeq;

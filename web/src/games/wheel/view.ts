@@ -2,6 +2,7 @@
 // the spin button, with the host's preset editor drawn over it while open.
 import { escapeHtml } from '../../shell/escape';
 import { page } from '../../shell/page-state';
+import { isHostDevice } from '../host-check';
 import type { ViewContext } from '../../shell/view-context';
 import { dealSound, getEffectsContext } from '../../sound';
 import { DISK_ID, diskDrawing, startDiskMotion, type DiskDrawing } from './disk-motion';
@@ -24,10 +25,6 @@ export function wheelRecordOf(gameData: unknown): WheelGameData {
 /** Numbers from another device go into styles and attributes: anything else counts as 0. */
 function num(value: unknown, fallback = 0): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
-}
-
-function isHostDevice(): boolean {
-  return page.currentRoom?.isHost === true;
 }
 
 function renderTopBar(ctx: ViewContext, game: WheelGameData, spinning: boolean): string {
