@@ -4,6 +4,7 @@ import { enterRoom } from '../room/enter-room';
 import type { WanConfig } from '../room/room-client';
 import { isValidWanRoomId } from '../room/wan-address';
 import { showAlert } from '../shell/alert';
+import { linkQuery } from './link-query';
 
 export const JOIN_FAILED_TITLE = '无法加入对局';
 
@@ -39,14 +40,8 @@ export function joinWan(roomId: string, server: WanConfig | null): void {
 
 /** What a pasted invitation link names: its `ws`, else its `room` with `srv` and `token`. */
 export function readInviteLink(text: string): { ws: string } | { room: string; srv: string; token: string } | null {
-  if (!/^https?:\/\//i.test(text)) return null;
-  let url: URL;
-  try {
-    url = new URL(text);
-  } catch {
-    return null;
-  }
-  const q = url.searchParams;
+  const q = linkQuery(text);
+  if (!q) return null;
   const ws = q.get('ws') ?? '';
   if (ws) return { ws };
   const room = q.get('room') ?? '';

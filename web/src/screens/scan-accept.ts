@@ -1,4 +1,6 @@
 // Which decoded QR texts the scanner takes, and the join each one stands for.
+import { linkQuery } from './link-query';
+
 export type ScannedJoin =
   | { kind: 'lan'; address: string }
   | { kind: 'wan'; roomId: string; server: { serverAddr: string; token: string } | null };
@@ -11,14 +13,8 @@ export function acceptScannedText(decoded: string): ScannedJoin | null {
   const text = decoded.trim();
   if (BARE_LAN.test(text)) return { kind: 'lan', address: text };
   if (BARE_ROOM.test(text)) return { kind: 'wan', roomId: text, server: null };
-  if (!/^https?:\/\//i.test(text)) return null;
-  let url: URL;
-  try {
-    url = new URL(text);
-  } catch {
-    return null;
-  }
-  const q = url.searchParams;
+  const q = linkQuery(text);
+  if (!q) return null;
   const ws = q.get('ws') ?? '';
   if (INVITE_WS.test(ws)) return { kind: 'lan', address: ws };
   const room = q.get('room') ?? '';
