@@ -1,33 +1,28 @@
 // Rooms over a real MQTT broker (Debian's mosquitto over WebSocket).
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { connect, type MqttClient } from 'mqtt';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { launchBrowser, openPage } from './support/browser';
+import { openPage } from './support/browser';
 import { freePort } from './support/free-port';
 import { startMosquitto, type Broker } from './support/mosquitto';
-import { ensureTestRenderer } from './support/renderer';
+import { usePageRig } from './support/page-rig';
 import { enterRoom, snapshot, waitForRoom } from './support/room-hook';
-import { serveStatic, type StaticServer } from './support/static-server';
 import { stubBridgeScript } from './support/stub-bridge';
 
-let browser: Browser;
-let site: StaticServer;
+const rig = usePageRig();
 let broker: Broker;
 const TOKEN = 'mq token&1';
 
 beforeAll(async () => {
-  site = await serveStatic(ensureTestRenderer());
   broker = await startMosquitto({ token: TOKEN });
-  browser = await launchBrowser();
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await Promise.all([site?.close(), broker?.close()]);
+  await broker?.close();
 });
 
 async function open(url: string, bridge = false): Promise<Page> {
-  return (await openPage(browser, url, bridge ? { initScript: stubBridgeScript() } : {})).page;
+  return (await openPage(rig.browser, url, bridge ? { initScript: stubBridgeScript() } : {})).page;
 }
 
 /** Listens on a room's action topic, as the host does. */
@@ -44,7 +39,7 @@ async function watchActions(roomId: string): Promise<{ types: string[]; client: 
 
 describe('MQTT broker', () => {
   test('guests meet the host, sync, and a guest that reconnects joins again without a second seat', async () => {
-    const host = await open(site.url, true);
+    const host = await open(rig.site.url, true);
     const wan = { serverAddr: broker.url, token: TOKEN };
     await enterRoom(host, { isHost: true, target: 'm88', roomId: 'm88', mode: 'wan', wan, gameType: 'roulette' });
     await waitForRoom(host, 's.connected');
@@ -52,7 +47,7 @@ describe('MQTT broker', () => {
     const q = `?room=m88&srv=${encodeURIComponent(broker.url)}&token=${encodeURIComponent(TOKEN)}`;
     const guests: Page[] = [];
     for (const name of ['ma', 'mb']) {
-      const g = await open(site.url + q);
+      const g = await open(rig.site.url + q);
       await g.fill('#webNameInput', name);
       await g.click('#webJoinNowBtn');
       guests.push(g);
@@ -79,8 +74,8 @@ describe('MQTT broker', () => {
   test('without a server both pages fall back to the second default broker when the first refuses', async () => {
     const refused = `ws://127.0.0.1:${await freePort()}/mqtt`;
     const defaults = [refused, broker.url];
-    const host = await open(site.url, true);
-    const guest = await open(site.url);
+    const host = await open(rig.site.url, true);
+    const guest = await open(rig.site.url);
     for (const p of [host, guest]) {
       await p.waitForFunction(() => !!(window as any).__mwTest);
       await p.evaluate((list) => (window as any).__mwTest.overrideDefaultBrokers(list), defaults);
