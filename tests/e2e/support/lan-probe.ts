@@ -2,6 +2,7 @@
 // and the UDP beacons the room announces.
 import dgram from 'node:dgram';
 import net from 'node:net';
+import type { RoomBeacon } from '../../../web/src/shell/page-state';
 
 export const LAN_ADDRESS = process.env.MW_LAN_ADDRESS ?? '10.231.0.2';
 export const WEB_PORT = 9526;
@@ -32,23 +33,14 @@ export async function waitForLanPort(port: number, want: string, timeoutMs = 5_0
   throw new Error(`port ${port}: expected ${want}, still ${seen}`);
 }
 
-export interface Beacon {
-  roomId: string;
-  hostName: string;
-  wsUrl: string;
-  webUrl: string;
-  locked: boolean;
-  playerCount: number;
-}
-
 /**
  * Listens on the beacon port until a beacon satisfies `ok`, and returns it with
  * the raw text of every datagram heard before it. Holds the port only while it waits.
  */
 export async function waitForBeacon(
-  ok: (b: Beacon) => boolean,
+  ok: (b: RoomBeacon) => boolean,
   timeoutMs = 5_000,
-): Promise<{ beacon: Beacon; heard: string[] }> {
+): Promise<{ beacon: RoomBeacon; heard: string[] }> {
   const socket = dgram.createSocket({ type: 'udp4', reuseAddr: true });
   const heard: string[] = [];
   try {
@@ -58,7 +50,7 @@ export async function waitForBeacon(
         const text = data.toString('utf8');
         heard.push(text);
         try {
-          const beacon = JSON.parse(text) as Beacon;
+          const beacon = JSON.parse(text) as RoomBeacon;
           if (ok(beacon)) {
             clearTimeout(timer);
             resolve({ beacon, heard });
