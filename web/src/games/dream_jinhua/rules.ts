@@ -43,13 +43,18 @@ function newDeck(game: DreamGameData, deps: DreamDeps): void {
   game.dealtCount = 0;
 }
 
-function firstDeal(game: DreamGameData, deps: DreamDeps): void {
-  const seats = game.seatOrder;
-  if (game.deck.length < seats.length + 1) newDeck(game, deps);
+/** Every seat's card, look, swap wish and opened mark, gone for a new deal. */
+function clearSeatRecords(game: DreamGameData): void {
   game.hands = {};
   game.peeked = {};
   game.wantSwap = {};
   game.opened = {};
+}
+
+function firstDeal(game: DreamGameData, deps: DreamDeps): void {
+  const seats = game.seatOrder;
+  if (game.deck.length < seats.length + 1) newDeck(game, deps);
+  clearSeatRecords(game);
   const targets: string[] = [];
   let drawn = 0;
   for (const id of seats) {
@@ -116,10 +121,7 @@ function refill(game: DreamGameData): void {
 function resetDeck(game: DreamGameData, deps: DreamDeps): void {
   newDeck(game, deps);
   game.publicCard = null;
-  game.hands = {};
-  game.peeked = {};
-  game.wantSwap = {};
-  game.opened = {};
+  clearSeatRecords(game);
   game.hasDealtFirst = false;
   game.lastDealtTargets = [];
   game.lastDealtPublic = false;
