@@ -161,15 +161,20 @@ export function registerTrackerReset(reset: () => void): void {
   trackerResets.push(reset);
 }
 
+/** Both card modes' hands uncovered and not held (a new round, or back in the lobby). */
+export function uncoverCardHands(): void {
+  cardView.zjhCovered = false;
+  cardView.zjhHolding = false;
+  cardView.bjCovered = false;
+  cardView.bjHolding = false;
+}
+
 /** The resets that the lobby applies whenever it is drawn. */
 export function resetLobbyTrackers(): void {
   diceView.lastPhase = 'idle';
   bombView.lastPhase = 'idle';
   cardView.lastPhase = 'idle';
-  cardView.zjhCovered = false;
-  cardView.zjhHolding = false;
-  cardView.bjCovered = false;
-  cardView.bjHolding = false;
+  uncoverCardHands();
   dreamView.covered = false;
   dreamView.holding = false;
   dreamView.lastDealSeq = 0;

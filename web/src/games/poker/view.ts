@@ -4,7 +4,7 @@
 // is revealed, and covers the own hand by flags that live on this device.
 import type { GameAction } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { cardView, page } from '../../shell/page-state';
+import { cardView, page, uncoverCardHands } from '../../shell/page-state';
 import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import type { ViewContext } from '../../shell/view-context';
@@ -36,12 +36,7 @@ function cardsIn(map: Record<string, Card[]> | undefined, id: string | null): Ca
 
 /** Sounds and flag resets that happen once per event, however often the screen redraws. */
 function runRenderEffects(game: PokerGameData): void {
-  if (game.round !== cardView.lastRound) {
-    cardView.zjhCovered = false;
-    cardView.zjhHolding = false;
-    cardView.bjCovered = false;
-    cardView.bjHolding = false;
-  }
+  if (game.round !== cardView.lastRound) uncoverCardHands();
   if (game.dealSeq !== 0 && game.dealSeq !== cardView.lastDealSeq) {
     cardView.lastDealSeq = game.dealSeq;
     playDealSound(game.lastDealCount || 1);
