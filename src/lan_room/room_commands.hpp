@@ -18,8 +18,8 @@ namespace mirthwick {
 asio::awaitable<Outcome<RoomBeacon>> start_host_room(AppHandle app, std::shared_ptr<HostState> state,
                                                      std::string room_id, std::string host_name);
 
-// Turns the room off: its listeners and beacon close at once; open
-// connections go on relaying among themselves until each ends.
-void stop_host_room(HostState& state);
+// Turns the room off: completes once its listeners and beacon are closed;
+// open connections go on relaying among themselves until each ends.
+asio::awaitable<void> stop_host_room(std::shared_ptr<HostState> state);
 
 }  // namespace mirthwick

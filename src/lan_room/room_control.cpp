@@ -1,6 +1,7 @@
 #include "lan_room/room_control.hpp"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/strand.hpp>
 
 namespace mirthwick {
@@ -23,14 +24,16 @@ asio::any_io_executor RoomControl::strand(const asio::any_io_executor& base) {
   return *strand_;
 }
 
-void RoomControl::stop_current() {
+asio::awaitable<void> RoomControl::stop_current() {
   std::optional<asio::any_io_executor> strand;
   {
     std::lock_guard lock(mutex_);
     strand = strand_;
   }
-  if (!strand) return;  // no room was ever started
-  asio::post(*strand, [self = shared_from_this()] { self->replace_current(nullptr); });
+  if (!strand) co_return;  // no room was ever started
+  auto self = shared_from_this();
+  co_await asio::post(*strand, asio::use_awaitable);
+  self->replace_current(nullptr);
 }
 
 void RoomControl::replace_current(std::shared_ptr<RoomSession> next) {

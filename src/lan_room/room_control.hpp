@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include "lan_room/net.hpp"
@@ -40,9 +41,10 @@ class RoomControl : public std::enable_shared_from_this<RoomControl> {
   // The strand of every room socket, made on first use from `base`.
   asio::any_io_executor strand(const asio::any_io_executor& base);
 
-  // From any thread: closes the current room's sockets (queued on the strand,
-  // ahead of anything a later start queues there).
-  void stop_current();
+  // From any thread: closes the current room's sockets on the strand and
+  // completes once they are closed, so nothing of that room (an accept, a
+  // beacon) can happen after the caller goes on.
+  asio::awaitable<void> stop_current();
 
   // On the strand only: closes the current room's sockets, then makes `next`
   // (possibly none) the current room.

@@ -39,11 +39,16 @@ void spawn_task(const asio::any_io_executor& executor, Responder respond, Body b
       asio::detached);
 }
 
-void run_stop_host_room(const CallContext& call, const Responder& respond) {
+// Answers once the room's sockets are closed, so the page (or a test) that
+// hears the answer never sees the old room accept or announce again.
+void run_stop_host_room(const CallContext& call, Responder respond) {
   auto state = read_state_arg(call, stop_host_room_name);
   if (!state) return respond(false, state.error());
-  stop_host_room(*state.value());
-  respond(true, "null");
+  spawn_task(call.app.executor, std::move(respond),
+             [state = state.value()](Responder& respond) -> asio::awaitable<void> {
+               co_await stop_host_room(state);
+               respond(true, "null");
+             });
 }
 
 void run_get_local_ws_url(const Responder& respond) {
@@ -90,7 +95,7 @@ Dispatch dispatch_command(std::string_view name, const boost::json::value& args,
   switch (name.size()) {
     case 14:
       if (name == stop_host_room_name) {
-        run_stop_host_room(call, respond);
+        run_stop_host_room(call, std::move(respond));
         return Dispatch::handled;
       }
       if (name == scan_lan_rooms_name) {

@@ -118,9 +118,8 @@ TEST(CommandTable, MissingStateIsAnArgumentError) {
   EXPECT_EQ(error.rfind("invalid args `state` for command `stop_host_room`: ", 0), 0u) << error;
 }
 
-TEST(CommandTable, StopHostRoomAnswersNullInlineAndClearsTheRoom) {
+TEST(CommandTable, StopHostRoomAnswersNullAndClearsTheRoom) {
   RoomService service;
-  EXPECT_TRUE(service.answered_inline("stop_host_room", object{{"ignored", 1}}));
   Answer idle = service.call("stop_host_room", object{{"x", "y"}});
   EXPECT_TRUE(idle.ok);
   EXPECT_EQ(idle.payload, "null");

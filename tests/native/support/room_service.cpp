@@ -26,7 +26,13 @@ namespace {
 RoomService::RoomService() : runtime_(4), state_(std::make_shared<HostState>()) {}
 
 // Leaves no room running behind a test.
-RoomService::~RoomService() { dispatch_command("stop_host_room", boost::json::object(), context(), [](bool, std::string) {}); }
+RoomService::~RoomService() {
+  try {
+    call("stop_host_room");
+  } catch (const std::exception&) {
+    // the runtime goes down with the service all the same
+  }
+}
 
 CallContext RoomService::context() const {
   return CallContext{AppHandle{const_cast<AsyncRuntime&>(runtime_).executor(), &test_assets()}, state_};
