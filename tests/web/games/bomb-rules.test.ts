@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { bombReducer, type BombDeps } from '../../../web/src/games/bomb/rules';
+import { bombReducer } from '../../../web/src/games/bomb/rules';
+import type { RulesDeps } from '../../../web/src/room/reducer';
 import { guessValue } from '../../../web/src/games/bomb/guess-value';
 import { initBombGame, type BombGameData } from '../../../web/src/games/bomb/state';
 import type { GameAction, RoomState } from '../../../web/src/room/types';
@@ -9,7 +10,7 @@ function bomb(st: RoomState): BombGameData {
   return st.gameData as unknown as BombGameData;
 }
 
-function run(st: RoomState, actor: string, action: GameAction, deps?: BombDeps): number {
+function run(st: RoomState, actor: string, action: GameAction, deps?: Partial<RulesDeps>): number {
   let commits = 0;
   bombReducer(st, actor, action, () => commits++, deps);
   return commits;

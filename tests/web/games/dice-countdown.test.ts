@@ -10,7 +10,8 @@ vi.mock('../../../web/src/sound', () => sound);
 import { diceCountdown } from '../../../web/src/games/dice/view';
 import { initDiceGame, type DiceGameData } from '../../../web/src/games/dice/state';
 import type { RoomClient } from '../../../web/src/room/room-client';
-import { diceView, page, stopDiceRoll } from '../../../web/src/shell/page-state';
+import { diceView, stopDiceRoll } from '../../../web/src/games/dice/view-state';
+import { page } from '../../../web/src/shell/page-state';
 
 const shown: Record<string, string[]> = {};
 

@@ -6,9 +6,9 @@ import {
   evalDiceHand,
   handScore,
   rollDice,
-  type DiceDeps,
 } from '../../../web/src/games/dice/rules';
 import { initDiceGame, type DiceGameData } from '../../../web/src/games/dice/state';
+import type { RulesDeps } from '../../../web/src/room/reducer';
 import type { GameAction, RoomState } from '../../../web/src/room/types';
 import { faceRandom, GUEST, HOST, room, sequence } from './room-fixture';
 
@@ -16,7 +16,7 @@ function dice(st: RoomState): DiceGameData {
   return st.gameData as unknown as DiceGameData;
 }
 
-function run(st: RoomState, actor: string, action: GameAction, deps?: DiceDeps): number {
+function run(st: RoomState, actor: string, action: GameAction, deps?: Partial<RulesDeps>): number {
   let commits = 0;
   diceReducer(st, actor, action, () => commits++, deps);
   return commits;
@@ -202,7 +202,7 @@ describe('diceReducer UPDATE_CONFIG fields', () => {
 });
 
 describe('diceReducer rolls', () => {
-  const deps: DiceDeps = { random: sequence(faceRandom(6), faceRandom(2), faceRandom(3), faceRandom(1)), now: () => 1_000_000 };
+  const deps: Partial<RulesDeps> = { random: sequence(faceRandom(6), faceRandom(2), faceRandom(3), faceRandom(1)), now: () => 1_000_000 };
 
   test('ROLL_ALL deals every player the count, stamps the end and the round', () => {
     const st = diceRoom({ diceCount: 2, countdownSec: 5, round: 2, revealedBy: 'x', phase: 'revealed' });

@@ -13,7 +13,8 @@ import { initDreamGame, type DreamGameData } from '../../../web/src/games/dream_
 import { renderDreamView } from '../../../web/src/games/dream_jinhua/view';
 import type { RoomClient } from '../../../web/src/room/room-client';
 import type { RoomPlayer, RoomState } from '../../../web/src/room/types';
-import { dreamView, page } from '../../../web/src/shell/page-state';
+import { dreamView } from '../../../web/src/games/dream_jinhua/view-state';
+import { page } from '../../../web/src/shell/page-state';
 import { buildViewContext } from '../../../web/src/shell/view-context';
 
 const ids = (n: number) => Array.from({ length: n }, (_, i) => `p_seat${String(i).padStart(2, '0')}`);

@@ -13,7 +13,9 @@ import { renderDiceView } from '../../../web/src/games/dice/view';
 import { initDiceGame, type DiceGameData } from '../../../web/src/games/dice/state';
 import type { RoomClient } from '../../../web/src/room/room-client';
 import type { GameData } from '../../../web/src/room/types';
-import { bombView, diceView, page } from '../../../web/src/shell/page-state';
+import { bombView } from '../../../web/src/games/bomb/view-state';
+import { diceView } from '../../../web/src/games/dice/view-state';
+import { page } from '../../../web/src/shell/page-state';
 import { buildViewContext } from '../../../web/src/shell/view-context';
 import { GUEST, HOST, room } from './room-fixture';
 

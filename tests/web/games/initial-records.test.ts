@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import { buildDeck, shuffle } from '../../../web/src/games/cards';
 import { initDreamGame } from '../../../web/src/games/dream_jinhua/state';
-import { initialGameData } from '../../../web/src/games/initial-data';
+import { initialGameData } from '../../../web/src/games/registry';
+import { defaultLobbySettings } from '../../../web/src/shell/page-state';
 import { initPokerGame } from '../../../web/src/games/poker/state';
 import { buildWires, initRouletteGame } from '../../../web/src/games/roulette/state';
 import { initWheelGame } from '../../../web/src/games/wheel/state';
@@ -92,6 +93,6 @@ describe('initialGameData', () => {
     ['roulette', 'wires'],
     ['anything else', 'round'],
   ])('%s has its record (%s)', (gameType, field) => {
-    expect(initialGameData(gameType, players(2))).toHaveProperty(field);
+    expect(initialGameData(gameType, players(2), defaultLobbySettings())).toHaveProperty(field);
   });
 });

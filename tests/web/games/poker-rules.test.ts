@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import { buildDeck } from '../../../web/src/games/cards';
 import { buildOldMaidDeck } from '../../../web/src/games/poker/old-maid';
-import { OLD_MAID_WAITING, pokerReducer, type PokerDeps } from '../../../web/src/games/poker/rules';
+import { OLD_MAID_WAITING, pokerReducer } from '../../../web/src/games/poker/rules';
+import type { RulesDeps } from '../../../web/src/room/reducer';
 import { initPokerGame, type PokerGameData } from '../../../web/src/games/poker/state';
 import type { GameAction, RoomState } from '../../../web/src/room/types';
 import { hand, keepOrder, stackedRandom } from './card-fixture';
@@ -11,7 +12,7 @@ function poker(st: RoomState): PokerGameData {
   return st.gameData as unknown as PokerGameData;
 }
 
-function run(st: RoomState, actor: string, action: GameAction, deps: PokerDeps = { random: keepOrder }): number {
+function run(st: RoomState, actor: string, action: GameAction, deps: Partial<RulesDeps> = { random: keepOrder }): number {
   let commits = 0;
   pokerReducer(st, actor, action, () => commits++, deps);
   return commits;

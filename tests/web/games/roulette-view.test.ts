@@ -13,7 +13,8 @@ import { initRouletteGame, type RouletteGameData } from '../../../web/src/games/
 import { renderRouletteView } from '../../../web/src/games/roulette/view';
 import type { RoomClient } from '../../../web/src/room/room-client';
 import type { RoomPlayer, RoomState } from '../../../web/src/room/types';
-import { page, rouletteView } from '../../../web/src/shell/page-state';
+import { rouletteView } from '../../../web/src/games/roulette/view-state';
+import { page } from '../../../web/src/shell/page-state';
 import { buildViewContext } from '../../../web/src/shell/view-context';
 
 const ids = (n: number) => Array.from({ length: n }, (_, i) => `p_wire${String(i).padStart(2, '0')}`);

@@ -15,7 +15,7 @@ function wheelRoom(fields: Partial<WheelGameData> = {}, opts: { locked?: boolean
 }
 
 let live: boolean;
-function deps(random: () => number = () => 0.5): WheelDeps {
+function deps(random: () => number = () => 0.5): Partial<WheelDeps> {
   return {
     random,
     setTimer: (run, ms) => setTimeout(run, ms),
@@ -25,7 +25,7 @@ function deps(random: () => number = () => 0.5): WheelDeps {
   };
 }
 
-function run(st: RoomState, actor: string, action: GameAction, d: WheelDeps = deps()): number {
+function run(st: RoomState, actor: string, action: GameAction, d: Partial<WheelDeps> = deps()): number {
   let commits = 0;
   wheelReducer(st, actor, action, () => commits++, d);
   return commits;

@@ -21,7 +21,10 @@ import { renderWheelView } from '../../../web/src/games/wheel/view';
 import { renderWheelSvg, segmentTextLayout } from '../../../web/src/games/wheel/wheel-svg';
 import type { RoomClient } from '../../../web/src/room/room-client';
 import type { GameAction } from '../../../web/src/room/types';
-import { page, resetViewTrackers, wheelView } from '../../../web/src/shell/page-state';
+import { editor } from '../../../web/src/games/wheel/editor-state';
+import { wheelTrackers } from '../../../web/src/games/wheel/view-state';
+import { page } from '../../../web/src/shell/page-state';
+import { wheelTimers } from '../../../web/src/sound/wheel-music';
 import { buildViewContext } from '../../../web/src/shell/view-context';
 import { GUEST, HOST, room } from './room-fixture';
 
@@ -41,8 +44,9 @@ function ctxFor(game: Partial<WheelGameData> | null, opts: { asHost?: boolean; l
 }
 
 beforeEach(() => {
-  resetViewTrackers();
-  Object.assign(wheelView, { editorOpen: false, editorStore: null, settleTimer: null });
+  wheelTrackers.record();
+  Object.assign(editor, { editorOpen: false, editorStore: null });
+  wheelTimers.settleTimer = null;
   sound.playWheelMusic.mockClear();
 });
 
@@ -151,8 +155,8 @@ describe('watchWheelSpin', () => {
       playChime: () => calls.push('chime'),
       clearTimers: () => {
         calls.push('clear');
-        if (wheelView.settleTimer !== null) clearTimeout(wheelView.settleTimer);
-        wheelView.settleTimer = null;
+        if (wheelTimers.settleTimer !== null) clearTimeout(wheelTimers.settleTimer);
+        wheelTimers.settleTimer = null;
       },
       setTimer: (run, ms) => setTimeout(run, ms),
       isHostPage: () => isHost,

@@ -1,12 +1,19 @@
 import { afterEach, describe, expect, test } from 'vitest';
-import { gameReducers } from '../../../web/src/games/reducers';
-import { dispatchHostAction } from '../../../web/src/room/dispatcher';
+import { gameOf, initialGameData } from '../../../web/src/games/registry';
+import { dispatchHostAction, type GameRules } from '../../../web/src/room/dispatcher';
 import type { Reducer } from '../../../web/src/room/reducer';
 import type { GameAction, GameType } from '../../../web/src/room/types';
 import { lobbySettings } from '../../../web/src/shell/page-state';
 import { HOST_ID, makeRoom, playerIds } from './fake-room';
 
 const GUEST = playerIds(1)[0];
+
+// Stand-in rules per game; a game left out has none.
+const gameReducers: Partial<Record<GameType, Reducer>> = {};
+const rules: GameRules = {
+  reducerFor: (gameType) => gameReducers[gameOf(gameType).type],
+  initialData: (gameType, players) => initialGameData(gameType, players, lobbySettings),
+};
 
 afterEach(() => {
   for (const k of Object.keys(gameReducers)) delete gameReducers[k as GameType];
@@ -72,7 +79,7 @@ describe('other actions go to the reducer of the current game', () => {
     }
     const { client } = makeRoom({ isHost: true });
     client.state.gameType = gameType as GameType;
-    dispatchHostAction(client, GUEST, { type: 'ANY' });
+    dispatchHostAction(client, GUEST, { type: 'ANY' }, rules);
     expect(calls).toEqual([expected]);
   });
 
@@ -85,7 +92,7 @@ describe('other actions go to the reducer of the current game', () => {
     };
     gameReducers.wheel = reducer;
     const { client, sent } = makeRoom({ isHost: true, gameType: 'wheel', guests: 1 });
-    dispatchHostAction(client, GUEST, { type: 'WHEEL_SPIN' });
+    dispatchHostAction(client, GUEST, { type: 'WHEEL_SPIN' }, rules);
     expect(seen).toEqual([[GUEST, { type: 'WHEEL_SPIN' }]]);
     expect(sent).toHaveLength(1);
     expect((sent[0].state as { gameData: unknown }).gameData).toEqual({ changed: true });
@@ -96,13 +103,13 @@ describe('other actions go to the reducer of the current game', () => {
       throw new Error('bad action');
     };
     const { client, sent } = makeRoom({ isHost: true, gameType: 'wheel' });
-    expect(() => dispatchHostAction(client, GUEST, { type: 'WHEEL_SPIN' })).not.toThrow();
+    expect(() => dispatchHostAction(client, GUEST, { type: 'WHEEL_SPIN' }, rules)).not.toThrow();
     expect(sent).toHaveLength(0);
   });
 
   test('a game without rules yet drops its actions', () => {
     const { client, sent } = makeRoom({ isHost: true, gameType: 'wheel' });
-    dispatchHostAction(client, GUEST, { type: 'WHEEL_SPIN' });
+    dispatchHostAction(client, GUEST, { type: 'WHEEL_SPIN' }, rules);
     expect(sent).toHaveLength(0);
   });
 });

@@ -1,10 +1,16 @@
 import { describe, expect, test } from 'vitest';
 import { initialRoomState, type RoomState } from '../../../web/src/room/types';
-import { registerTrackerReset, rouletteView, wheelView } from '../../../web/src/shell/page-state';
+import { GAMES } from '../../../web/src/games/registry';
+import { rouletteView } from '../../../web/src/games/roulette/view-state';
+import { wheelView } from '../../../web/src/games/wheel/view-state';
 import { noteGameRecord } from '../../../web/src/shell/record-watch';
 
 let resets = 0;
-registerTrackerReset(() => resets++);
+const wheelReset = GAMES.wheel.trackers.record;
+GAMES.wheel.trackers.record = () => {
+  resets++;
+  wheelReset();
+};
 
 const state = (gameType: RoomState['gameType'], gameData: Record<string, unknown>): RoomState => ({
   ...initialRoomState(),

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { setEffectsContextMaker } from '../../../web/src/sound/effects-context';
 import { playEffect, playWireBlast, playWireSnip } from '../../../web/src/sound/effects';
 import { clearWheelTimers, playSettleChime, playWheelMusic, tickGapMs } from '../../../web/src/sound/wheel-music';
-import { wheelView } from '../../../web/src/shell/page-state';
+import { wheelTimers } from '../../../web/src/sound/wheel-music';
 import { asCtx, RecordedBuffer, RecordedCompressor, RecordedFilter, RecordedSource, RecordingAudioContext, rel } from './recording-audio';
 
 let ctx: RecordingAudioContext;
@@ -168,15 +168,15 @@ describe('wheel', () => {
 
   test('clearWheelTimers cancels the music and the settle timer', () => {
     const settled = vi.fn();
-    wheelView.settleTimer = setTimeout(settled, 100) as unknown as typeof wheelView.settleTimer;
+    wheelTimers.settleTimer = setTimeout(settled, 100) as unknown as typeof wheelTimers.settleTimer;
     playWheelMusic(3200, () => Date.now());
     clearWheelTimers();
     const before = ctx.oscillators().length;
     vi.advanceTimersByTime(5000);
     expect(ctx.oscillators()).toHaveLength(before);
     expect(settled).not.toHaveBeenCalled();
-    expect(wheelView.settleTimer).toBeNull();
-    expect(wheelView.musicTimers).toHaveLength(0);
+    expect(wheelTimers.settleTimer).toBeNull();
+    expect(wheelTimers.musicTimers).toHaveLength(0);
   });
 
   test('settle chime: five triangle notes 28 ms apart', () => {

@@ -1,6 +1,6 @@
 // Every create and join road ends here: the page's one room client is made,
 // the host's room is filled in, the dispatcher installed and the transport opened.
-import { initialGameData } from '../games/initial-data';
+import { initialGameData } from '../games/registry';
 import { lobbySettings, page, type Transport } from '../shell/page-state';
 import { forgetGameRecord } from '../shell/record-watch';
 import { renderApp } from '../shell/render';
@@ -46,7 +46,7 @@ export function enterRoom(
     room.state.players = [{ id: page.myPlayerId, name: page.myName, isHost: true }];
     room.state.roomId = roomId;
     room.state.gameType = lobbySettings.gameType;
-    room.state.gameData = initialGameData(lobbySettings.gameType, room.state.players);
+    room.state.gameData = initialGameData(lobbySettings.gameType, room.state.players, lobbySettings);
     room.onPlayerActionAsHost = (actorId, action) => dispatchHostAction(room, actorId, action);
   }
   forgetGameRecord();

@@ -50,6 +50,16 @@ export type RoomMessage =
   | { type: 'ACTION'; playerId: string; action: GameAction }
   | { type: 'ROOM_LOCK'; locked: boolean };
 
+/** The id of the room's host: the player whose isHost is set. */
+export function hostIdOf(state: RoomState): string | null {
+  return state.players.find((p) => p.isHost)?.id ?? null;
+}
+
+/** Whether `actorId` is the room's host (settings actions are taken only from the host). */
+export function isHostId(state: RoomState, actorId: string): boolean {
+  return state.players.some((p) => p.isHost && p.id === actorId);
+}
+
 export function initialRoomState(): RoomState {
   return { roomId: '', locked: false, gameType: 'dice', players: [], gameData: null };
 }

@@ -1,21 +1,17 @@
 // The desktop lobby: create settings, internet settings, the scan list, QR
 // join and pasted links.
-import { pokerSubModes } from '../games/poker/state';
+import { GAME_PICKS, gameOf, pickLabel } from '../games/registry';
 import { isGameType } from '../room/types';
 import { invoke } from '../shell/bridge';
 import { escapeHtml } from '../shell/escape';
 import { lobbySettings, page, wanSettings, type RoomBeacon, type WanSettings } from '../shell/page-state';
 import { renderApp } from '../shell/render';
 import { saveWanSettings } from '../shell/stored-settings';
-import { installSoundHooks } from '../sound/engines';
 import { createRoom, EXAMPLE_DOMAIN } from './create-room';
-import { GAME_PICKS, pickLabel } from './game-labels';
 import { isWsAddress, joinLan, joinWan, readInviteLink } from './join-roads';
 import { bindNameField, lobbyHeader, nameCard } from './lobby-header';
 import { openQrScanner } from './qr-scanner';
 import { bindSupport, supportDialogMarkup } from './support-slot';
-
-const BOMB_RANGES = [50, 100, 200, 500];
 
 const PROTO_OPTIONS = [
   ['ws_relay', '接入技术：WebSocket 中继服务器 (ws / wss)'],
@@ -82,58 +78,12 @@ function gamePicker(): string {
       `<div class="dark-select-menu">` +
       GAME_PICKS.map(
         (g) =>
-          `<button type="button" class="dark-select-opt${active(g.gameType === lobbySettings.gameType)}" data-pick-gt="${g.gameType}">` +
-          `<span>${g.label}</span><span class="opt-dot"></span></button>`,
+          `<button type="button" class="dark-select-opt${active(g.type === lobbySettings.gameType)}" data-pick-gt="${g.type}">` +
+          `<span>${g.pickLabel}</span><span class="opt-dot"></span></button>`,
       ).join('') +
       `</div>`;
   }
   return out + `</div>`;
-}
-
-function gameOptions(): string {
-  const s = lobbySettings;
-  switch (s.gameType) {
-    case 'dice':
-      return (
-        `<div class="lobby-option-row"><span>摇骰倒计时</span><div class="seg seg-lg">` +
-        `<button id="cd3Btn" type="button" class="${active(s.countdownSec === 3).trim()}">3 秒</button>` +
-        `<button id="cd5Btn" type="button" class="${active(s.countdownSec === 5).trim()}">5 秒</button></div></div>` +
-        `<label class="lobby-option-row"><span>1 点为万能子（吹牛模式生效）</span>` +
-        `<input id="lobbyWildCheck" type="checkbox"${s.wildOne ? ' checked' : ''}></label>`
-      );
-    case 'bomb':
-      return (
-        `<div class="lobby-option-row"><span>炸弹数字范围</span><div class="bomb-range-opts">` +
-        BOMB_RANGES.map(
-          (r) =>
-            `<button type="button" class="bomb-range-opt${active(s.bombMaxRange === r)}" data-range="${r}">1~${r}</button>`,
-        ).join('') +
-        `</div></div>`
-      );
-    case 'poker':
-      return (
-        `<div class="lobby-option-row"><span>扑克子玩法</span><select id="lobbyPokerSubMode" class="select-box">` +
-        pokerSubModes
-          .map(
-            (m) =>
-              `<option value="${m.id}"${s.pokerSubMode === m.id ? ' selected' : ''}>${m.name}（${m.desc}）</option>`,
-          )
-          .join('') +
-        `</select></div>`
-      );
-    case 'wheel':
-      return intro('多人酒桌助兴转盘，支持随时新增、修改、删除自定义喝法，最多支持 20 人同屏同步转动揭晓。');
-    case 'roulette':
-      return intro('多人排雷剪引线，轮流剪断彩色引线，剪中暗藏引爆线即刻轰鸣喝罚，最多支持 20 人同桌。');
-    case 'dream_jinhua':
-      return intro('多人酒桌特色玩法，每人 1 张底牌 + 1 张公共牌 + 脑补第 3 张凑炸金花，最多支持 20 人同桌。');
-    default:
-      return '';
-  }
-}
-
-function intro(text: string): string {
-  return `<div class="muted small"><b>游戏介绍：</b>${text}</div>`;
 }
 
 function roomList(): string {
@@ -162,7 +112,7 @@ export function renderAppLobby(): string {
     `<div class="card"><div class="card-title">创建新对局设置</div>` +
     transportPart() +
     gamePicker() +
-    gameOptions() +
+    gameOf(lobbySettings.gameType).lobbyOptions.render(lobbySettings) +
     `<button id="createRoomBtn" type="button" class="btn primary large-sm">我是房主 · 创建对局</button></div>` +
     `<div class="card"><div class="row-between"><b>加入附近对局</b>` +
     `<button id="scanBtn" type="button" class="btn small">刷新扫描</button></div>` +
@@ -211,7 +161,6 @@ const WAN_FIELDS: Array<[string, keyof WanSettings]> = [
 ];
 
 export function bindAppLobby(): void {
-  installSoundHooks();
   bindNameField('nameInput');
   const redraw = (change: () => void) => () => {
     change();
@@ -228,16 +177,7 @@ export function bindAppLobby(): void {
       }),
     ),
   );
-  on('cd3Btn', 'click', redraw(() => (lobbySettings.countdownSec = 3)));
-  on('cd5Btn', 'click', redraw(() => (lobbySettings.countdownSec = 5)));
-  on('lobbyWildCheck', 'change', (el) => (lobbySettings.wildOne = (el as HTMLInputElement).checked));
-  document.querySelectorAll<HTMLElement>('.bomb-range-opt').forEach((el) =>
-    el.addEventListener('click', redraw(() => (lobbySettings.bombMaxRange = Number(el.dataset.range)))),
-  );
-  on('lobbyPokerSubMode', 'change', (el) => {
-    lobbySettings.pokerSubMode = (el as HTMLSelectElement).value;
-    renderApp();
-  });
+  gameOf(lobbySettings.gameType).lobbyOptions.bind(lobbySettings, renderApp);
   on('modeLanBtn', 'click', redraw(() => (lobbySettings.transportMode = 'lan')));
   on('modeWanBtn', 'click', redraw(() => (lobbySettings.transportMode = 'wan')));
   for (const [id, field] of WAN_FIELDS) {

@@ -1,14 +1,14 @@
 // The screen of a page in a room: top bar, the two-player tabs or the lock
 // banner, the game view, and the host's invite and more-games modals.
+import { dreamView } from '../games/dream_jinhua/view-state';
+import { GAME_PICKS, haltGames, isTwoPlayerGame, topbarGameName } from '../games/registry';
 import type { GameType, RoomState } from '../room/types';
-import { isTwoPlayerGame } from '../room/types';
 import { showAlert } from '../shell/alert';
 import { invoke } from '../shell/bridge';
 import { upgradeSelects } from '../shell/custom-select';
 import { escapeHtml } from '../shell/escape';
-import { dreamView, page, stopDiceRoll } from '../shell/page-state';
+import { page } from '../shell/page-state';
 import { renderApp } from '../shell/render';
-import { GAME_PICKS, topbarGameName } from './game-labels';
 import { currentInvitation, drawInviteQr } from './invitations';
 
 export interface RoomFrameInfo {
@@ -83,7 +83,7 @@ function moreGamesModal(info: RoomFrameInfo): string {
     `<div class="qr-modal-title">🎮 切换酒桌玩法</div><div class="more-games-list">` +
     GAME_PICKS.map(
       (g) =>
-        `<button type="button" class="btn mg-pick${g.gameType === info.gameType ? ' primary' : ''}" data-gt="${g.gameType}">${g.label}</button>`,
+        `<button type="button" class="btn mg-pick${g.type === info.gameType ? ' primary' : ''}" data-gt="${g.type}">${g.pickLabel}</button>`,
     ).join('') +
     `</div><button id="closeMoreGamesBtn" type="button" class="btn">取消</button></div></div>`
   );
@@ -103,7 +103,7 @@ export function renderRoomFrame(viewMarkup: string, info: RoomFrameInfo): string
 }
 
 async function leave(): Promise<void> {
-  stopDiceRoll();
+  haltGames();
   page.inviteModalOpen = false;
   page.moreGamesOpen = false;
   dreamView.seatOrderOpen = false;

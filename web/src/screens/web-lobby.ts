@@ -4,7 +4,7 @@ import { escapeHtml } from '../shell/escape';
 import { pageParams } from '../shell/page-params';
 import { LAST_WS_KEY, readStorage, writeStorage } from '../shell/stored-settings';
 import { playEffect } from '../sound/effects';
-import { installSoundHooks, unlockSoundEngines } from '../sound/engines';
+import { unlockSoundEngines } from '../sound/engines';
 import { isWsAddress, joinLan, joinWan } from './join-roads';
 import { bindNameField, lobbyHeader, nameCard, takeName } from './lobby-header';
 import { bindSupport, supportDialogMarkup } from './support-slot';
@@ -53,7 +53,6 @@ function joinNow(): void {
 }
 
 export function bindWebLobby(): void {
-  installSoundHooks();
   bindNameField('webNameInput');
   document.getElementById('webJoinNowBtn')?.addEventListener('click', joinNow);
   bindSupport();

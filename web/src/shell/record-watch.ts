@@ -2,7 +2,7 @@
 // room, another game, or the same game started afresh) so the views' last-seen
 // values start over and the new record's first event plays.
 import type { RoomState } from '../room/types';
-import { resetViewTrackers } from './page-state';
+import { resetTrackers } from '../games/registry';
 
 const COUNTERS = ['round', 'dealSeq', 'spinSeq', 'actionSeq'] as const;
 
@@ -31,7 +31,7 @@ export function noteGameRecord(room: object, state: RoomState): void {
   lastRoom = room;
   lastGameType = state.gameType;
   lastCounters = counters;
-  if (renewed) resetViewTrackers();
+  if (renewed) resetTrackers('record');
 }
 
 /** Forces the next noteGameRecord to count as a new record. */

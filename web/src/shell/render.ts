@@ -1,10 +1,10 @@
 // The one render function: rebuilds the whole screen from the page's state
 // after every change and binds the new elements' handlers again.
-import { viewFor } from '../games/views';
-import { isTwoPlayerGame, type GameType, type RoomState } from '../room/types';
+import { gameOf, haltGames, isTwoPlayerGame, resetTrackers } from '../games/registry';
+import type { GameType } from '../room/types';
 import { bindAppLobby, bindWebLobby, renderAppLobby, renderWebLobby } from '../screens/lobbies';
 import { bindRoomFrame, renderRoomFrame, type RoomFrameInfo } from '../screens/room-frame';
-import { page, resetLobbyTrackers, stopDiceRoll } from './page-state';
+import { page } from './page-state';
 import { noteGameRecord } from './record-watch';
 import { buildViewContext } from './view-context';
 
@@ -16,24 +16,6 @@ export function setInviteQrDrawer(draw: (canvasId: string) => void): void {
   inviteQrDrawers.push(draw);
 }
 
-function phaseOf(st: RoomState): string {
-  const phase = st.gameData?.phase;
-  return typeof phase === 'string' ? phase : '';
-}
-
-export function roundInPlay(st: RoomState): boolean {
-  const phase = phaseOf(st);
-  switch (st.gameType || 'dice') {
-    case 'dice':
-      return phase === 'rolling' || phase === 'guessing';
-    case 'bomb':
-    case 'poker':
-      return phase === 'playing';
-    default:
-      return false;
-  }
-}
-
 function appRoot(): HTMLElement | null {
   return typeof document === 'undefined' ? null : document.getElementById('app');
 }
@@ -43,8 +25,8 @@ export function renderApp(): void {
   if (!app) return;
   const room = page.currentRoom;
   if (!room) {
-    stopDiceRoll();
-    resetLobbyTrackers();
+    haltGames();
+    resetTrackers('lobby');
     if (page.isDesktopApp) {
       app.innerHTML = renderAppLobby();
       bindAppLobby();
@@ -63,7 +45,8 @@ export function renderApp(): void {
   if (page.inviteModalOpen && isTwoPlayerGame(gameType) && st.players.some((p) => p.id !== page.myPlayerId)) {
     page.inviteModalOpen = false;
   }
-  const inPlay = roundInPlay(st);
+  const game = gameOf(gameType);
+  const inPlay = game.roundInPlay(st.gameData);
   const info: RoomFrameInfo = {
     st,
     isHost: room.isHost,
@@ -72,8 +55,8 @@ export function renderApp(): void {
     canChangeGame: room.isHost && !st.locked && !inPlay,
   };
 
-  if (gameType !== 'dice') stopDiceRoll();
-  const view = viewFor(gameType);
+  haltGames(game.type);
+  const view = game.view;
   app.innerHTML = renderRoomFrame(view.render(ctx), info);
 
   if (room.isHost && page.inviteModalOpen) {

@@ -1,6 +1,5 @@
 // The wheel's spin music (a short melody and ticks that slow down like a
 // wheel) and the chime when it stops.
-import { wheelView } from '../shell/page-state';
 import { expFall, fallingTone, strike, wake } from './audio-context';
 import { getEffectsContext } from './effects-context';
 
@@ -26,11 +25,17 @@ export function tickGapMs(p: number): number {
   return Math.round(52 + Math.pow(p, 2.3) * 290);
 }
 
+/** The timers of the spin under way: the music's notes and the watcher's settle. */
+export const wheelTimers = {
+  settleTimer: null as ReturnType<typeof setTimeout> | null,
+  musicTimers: [] as ReturnType<typeof setTimeout>[],
+};
+
 export function clearWheelTimers(): void {
-  if (wheelView.settleTimer !== null) clearTimeout(wheelView.settleTimer);
-  wheelView.settleTimer = null;
-  for (const timer of wheelView.musicTimers) clearTimeout(timer);
-  wheelView.musicTimers.length = 0;
+  if (wheelTimers.settleTimer !== null) clearTimeout(wheelTimers.settleTimer);
+  wheelTimers.settleTimer = null;
+  for (const timer of wheelTimers.musicTimers) clearTimeout(timer);
+  wheelTimers.musicTimers.length = 0;
 }
 
 function playNote(ctx: AudioContext, out: AudioNode, freq: number, len: number): void {
@@ -75,7 +80,7 @@ export function playWheelMusic(durationMs = 3200, now: () => number = () => perf
   } catch {
     return;
   }
-  const timers = wheelView.musicTimers;
+  const timers = wheelTimers.musicTimers;
   for (const [freq, startMs, len] of WHEEL_MELODY) {
     if (startMs >= durationMs - 140) continue;
     timers.push(

@@ -1,15 +1,9 @@
 // The number-bomb rules: the reducer the host runs for every bomb action.
-import type { Commit } from '../../room/reducer';
+import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
 import type { GameAction, RoomState } from '../../room/types';
-import { isHostId } from '../host-check';
+import { isHostId } from '../../room/types';
 import { guessValue } from './guess-value';
 import { bombRangeOf, DEFAULT_BOMB_RANGE, initBombGame, type BombGameData, type BombGuess } from './state';
-
-export interface BombDeps {
-  random: () => number;
-}
-
-const defaultDeps: BombDeps = { random: Math.random };
 
 export const BOMB_HISTORY_LIMIT = 12;
 const UNKNOWN_GUESSER = '酒友';
@@ -32,7 +26,7 @@ function updateConfig(state: RoomState, game: BombGameData, actorId: string, act
   return true;
 }
 
-function start(state: RoomState, game: BombGameData, actorId: string, deps: BombDeps): boolean {
+function start(state: RoomState, game: BombGameData, actorId: string, deps: RulesDeps): boolean {
   if (game.phase === 'playing') return false;
   game.min = 1;
   game.max = game.maxRange;
@@ -83,8 +77,9 @@ export function bombReducer(
   actorId: string,
   action: GameAction,
   commit: Commit,
-  deps: BombDeps = defaultDeps,
+  given: Partial<RulesDeps> = {},
 ): void {
+  const deps = rulesDeps(given);
   if (!isBombRecord(state.gameData)) state.gameData = { ...initBombGame({ maxRange: DEFAULT_BOMB_RANGE }) };
   const game = state.gameData as unknown as BombGameData;
   let changed = false;

@@ -2,7 +2,8 @@
 // range or the explosion, the last guesses, and the keypad or start button.
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { bombView, page } from '../../shell/page-state';
+import { page } from '../../shell/page-state';
+import { bombView } from './view-state';
 import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import type { ViewContext } from '../../shell/view-context';

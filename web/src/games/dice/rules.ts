@@ -1,17 +1,8 @@
 // The dice rules: the reducer the host runs for every dice action, and the
 // pure scoring the view uses to show a revealed roll.
-import type { Commit } from '../../room/reducer';
-import type { GameAction, RoomPlayer, RoomState } from '../../room/types';
-import { isHostId } from '../host-check';
+import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { isHostId, type GameAction, type RoomPlayer, type RoomState } from '../../room/types';
 import { DICE_MODES, initDiceGame, type DiceGameData, type DiceMode } from './state';
-
-/** Where the reducer takes its random numbers and its clock from; tests fix both. */
-export interface DiceDeps {
-  random: () => number;
-  now: () => number;
-}
-
-const defaultDeps: DiceDeps = { random: Math.random, now: Date.now };
 
 export interface DiceHand {
   label: string;
@@ -143,7 +134,7 @@ function updateConfig(state: RoomState, game: DiceGameData, actorId: string, act
   return true;
 }
 
-function rollAll(state: RoomState, game: DiceGameData, deps: DiceDeps): boolean {
+function rollAll(state: RoomState, game: DiceGameData, deps: RulesDeps): boolean {
   if (game.phase === 'rolling' || game.phase === 'guessing') return false;
   const count = game.mode === 'zhajinhua' ? 3 : game.diceCount;
   game.diceCount = count;
@@ -182,8 +173,9 @@ export function diceReducer(
   actorId: string,
   action: GameAction,
   commit: Commit,
-  deps: DiceDeps = defaultDeps,
+  given: Partial<RulesDeps> = {},
 ): void {
+  const deps = rulesDeps(given);
   if (!state.gameData) state.gameData = { ...initDiceGame() };
   const game = state.gameData as unknown as DiceGameData;
   let changed = false;

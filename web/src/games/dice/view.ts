@@ -2,7 +2,8 @@
 // dice stage and the main button, plus the countdown that times each roll.
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { diceView, lobbySettings, page } from '../../shell/page-state';
+import { lobbySettings, page } from '../../shell/page-state';
+import { diceView } from './view-state';
 import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import type { ViewContext } from '../../shell/view-context';

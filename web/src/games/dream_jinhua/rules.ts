@@ -1,19 +1,12 @@
 // The dream-jinhua rules: the dealer deals one hole card per seat and one public
 // card, refills the seats that were opened or asked for a new card, and hands
 // the deal on. The players judge the hands themselves; no winner is computed.
-import type { Commit } from '../../room/reducer';
+import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
 import { cutName } from '../../room/player-id';
-import type { GameAction, RoomState } from '../../room/types';
+import { isHostId, type GameAction, type RoomState } from '../../room/types';
 import { buildDeck, type Card } from '../cards';
-import { isHostId } from '../host-check';
 import { syncSeats } from './seats';
 import { initDreamGame, type DreamGameData } from './state';
-
-export interface DreamDeps {
-  random: () => number;
-}
-
-const defaultDeps: DreamDeps = { random: Math.random };
 
 const DECK_SIZE = 52;
 const UNKNOWN_DEALER_NAME = '新庄家';
@@ -38,7 +31,7 @@ function draw(game: DreamGameData): Card | null {
   return card;
 }
 
-function newDeck(game: DreamGameData, deps: DreamDeps): void {
+function newDeck(game: DreamGameData, deps: RulesDeps): void {
   game.deck = buildDeck(deps.random);
   game.dealtCount = 0;
 }
@@ -51,7 +44,7 @@ function clearSeatRecords(game: DreamGameData): void {
   game.opened = {};
 }
 
-function firstDeal(game: DreamGameData, deps: DreamDeps): void {
+function firstDeal(game: DreamGameData, deps: RulesDeps): void {
   const seats = game.seatOrder;
   if (game.deck.length < seats.length + 1) newDeck(game, deps);
   clearSeatRecords(game);
@@ -118,7 +111,7 @@ function refill(game: DreamGameData): void {
   game.notice = anyOpened ? `已补发 ${drawn} 张牌（含刷新公共牌）` : `已为换牌玩家补发 ${drawn} 张手牌`;
 }
 
-function resetDeck(game: DreamGameData, deps: DreamDeps): void {
+function resetDeck(game: DreamGameData, deps: RulesDeps): void {
   newDeck(game, deps);
   game.publicCard = null;
   clearSeatRecords(game);
@@ -137,7 +130,7 @@ function rename(state: RoomState, actorId: string, action: GameAction): boolean 
   return true;
 }
 
-function apply(state: RoomState, game: DreamGameData, actorId: string, action: GameAction, deps: DreamDeps): boolean {
+function apply(state: RoomState, game: DreamGameData, actorId: string, action: GameAction, deps: RulesDeps): boolean {
   const isDealer = actorId === game.dealerId;
   const seated = (id: string) => game.seatOrder.includes(id);
   switch (action.type) {
@@ -193,8 +186,9 @@ export function dreamReducer(
   actorId: string,
   action: GameAction,
   commit: Commit,
-  deps: DreamDeps = defaultDeps,
+  given: Partial<RulesDeps> = {},
 ): void {
+  const deps = rulesDeps(given);
   if (!isDreamRecord(state.gameData)) state.gameData = { ...initDreamGame(state.players, deps.random) };
   const game = state.gameData as unknown as DreamGameData;
   for (const key of ['hands', 'peeked', 'wantSwap', 'opened'] as const) {

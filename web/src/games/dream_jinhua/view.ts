@@ -4,7 +4,8 @@
 import { cutName } from '../../room/player-id';
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { dreamView, page } from '../../shell/page-state';
+import { page } from '../../shell/page-state';
+import { dreamView } from './view-state';
 import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import { saveMyName } from '../../shell/stored-settings';

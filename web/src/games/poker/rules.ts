@@ -1,19 +1,12 @@
 // The card-game rules: the reducer the host runs for every poker action, in
 // all three sub-modes (three-card hands, half-point blackjack, old maid).
-import type { Commit } from '../../room/reducer';
-import type { GameAction, RoomPlayer, RoomState } from '../../room/types';
+import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { isHostId, type GameAction, type RoomPlayer, type RoomState } from '../../room/types';
 import { buildDeck, shuffle, type Card } from '../cards';
-import { isHostId } from '../host-check';
 import { blackjackPoints, compareBlackjack } from './blackjack-score';
 import { buildOldMaidDeck, removePairs } from './old-maid';
 import { initPokerGame, isPokerSubMode, type PokerGameData } from './state';
 import { compareThreeCards, evalThreeCards } from './three-card';
-
-export interface PokerDeps {
-  random: () => number;
-}
-
-const defaultDeps: PokerDeps = { random: Math.random };
 
 export const OLD_MAID_WAITING = '请等待另一位酒友加入后再发牌';
 const UNKNOWN_DRAWER = '玩家';
@@ -69,7 +62,7 @@ function updateConfig(state: RoomState, game: PokerGameData, actorId: string, ac
   return true;
 }
 
-function dealThreeCards(state: RoomState, game: PokerGameData, deps: PokerDeps): void {
+function dealThreeCards(state: RoomState, game: PokerGameData, deps: RulesDeps): void {
   const deck = buildDeck(deps.random);
   game.phase = 'playing';
   state.players.forEach((p, i) => {
@@ -81,7 +74,7 @@ function dealThreeCards(state: RoomState, game: PokerGameData, deps: PokerDeps):
   game.lastDealCount = 3 * state.players.length;
 }
 
-function dealBlackjack(state: RoomState, game: PokerGameData, deps: PokerDeps): void {
+function dealBlackjack(state: RoomState, game: PokerGameData, deps: RulesDeps): void {
   const deck = buildDeck(deps.random);
   game.phase = 'playing';
   for (const p of state.players) {
@@ -98,7 +91,7 @@ function dealBlackjack(state: RoomState, game: PokerGameData, deps: PokerDeps): 
   settleIfAllStood(state, game);
 }
 
-function dealOldMaid(state: RoomState, game: PokerGameData, deps: PokerDeps): void {
+function dealOldMaid(state: RoomState, game: PokerGameData, deps: RulesDeps): void {
   const players = state.players;
   const n = players.length;
   if (n < 2) {
@@ -130,7 +123,7 @@ function dealOldMaid(state: RoomState, game: PokerGameData, deps: PokerDeps): vo
   game.lastEvent = `已自动消除 ${pairs} 对重复牌，开始互抽！`;
 }
 
-function deal(state: RoomState, game: PokerGameData, deps: PokerDeps): boolean {
+function deal(state: RoomState, game: PokerGameData, deps: RulesDeps): boolean {
   clearTable(game);
   game.revealedBy = null;
   game.round += 1;
@@ -203,7 +196,7 @@ function nameOf(state: RoomState, id: string): string {
   return state.players.find((p) => p.id === id)?.name ?? UNKNOWN_DRAWER;
 }
 
-function draw(state: RoomState, game: PokerGameData, actorId: string, action: GameAction, deps: PokerDeps): boolean {
+function draw(state: RoomState, game: PokerGameData, actorId: string, action: GameAction, deps: RulesDeps): boolean {
   if (game.turnPlayerId !== null && game.turnPlayerId !== actorId) return false;
   const opponent = firstOther(state.players, actorId);
   if (!opponent) return false;
@@ -241,14 +234,14 @@ function draw(state: RoomState, game: PokerGameData, actorId: string, action: Ga
   return true;
 }
 
-function shuffleOwn(game: PokerGameData, actorId: string, deps: PokerDeps): boolean {
+function shuffleOwn(game: PokerGameData, actorId: string, deps: RulesDeps): boolean {
   const hand = handOf(game, actorId);
   if (hand.length <= 1) return false;
   game.hands[actorId] = shuffle(hand, deps.random);
   return true;
 }
 
-function apply(state: RoomState, game: PokerGameData, actorId: string, action: GameAction, deps: PokerDeps): boolean {
+function apply(state: RoomState, game: PokerGameData, actorId: string, action: GameAction, deps: RulesDeps): boolean {
   switch (action.type) {
     case 'POKER_UPDATE_CONFIG':
       return updateConfig(state, game, actorId, action);
@@ -280,8 +273,9 @@ export function pokerReducer(
   actorId: string,
   action: GameAction,
   commit: Commit,
-  deps: PokerDeps = defaultDeps,
+  given: Partial<RulesDeps> = {},
 ): void {
+  const deps = rulesDeps(given);
   // The lobby's choices are not consulted here: a stray record gets the plain defaults.
   if (!isPokerRecord(state.gameData)) state.gameData = { ...initPokerGame() };
   const game = state.gameData as unknown as PokerGameData;

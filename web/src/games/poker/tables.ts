@@ -1,7 +1,7 @@
 // What each sub-mode puts into the card table's frame, seen from one device:
 // the two statuses, the two card rows, the felt and the action buttons.
 import { escapeHtml } from '../../shell/escape';
-import { cardView } from '../../shell/page-state';
+import { cardView } from './view-state';
 import type { ViewContext } from '../../shell/view-context';
 import type { Card } from '../cards';
 import { blackjackPoints } from './blackjack-score';

@@ -4,7 +4,8 @@
 // is revealed, and covers the own hand by flags that live on this device.
 import type { GameAction } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { cardView, page, uncoverCardHands } from '../../shell/page-state';
+import { page } from '../../shell/page-state';
+import { cardView, uncoverCardHands } from './view-state';
 import { isHostDevice } from '../host-check';
 import { renderApp } from '../../shell/render';
 import type { ViewContext } from '../../shell/view-context';

@@ -1,15 +1,8 @@
 // The wire-cutting rules: the players cut one wire each in room order; whoever
 // cuts a bomb, or is left with only bombs, loses the round.
-import type { Commit } from '../../room/reducer';
-import type { GameAction, RoomPlayer, RoomState } from '../../room/types';
-import { isHostId } from '../host-check';
+import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { isHostId, type GameAction, type RoomPlayer, type RoomState } from '../../room/types';
 import { initRouletteGame, type RouletteGameData } from './state';
-
-export interface RouletteDeps {
-  random: () => number;
-}
-
-const defaultDeps: RouletteDeps = { random: Math.random };
 
 const UNKNOWN_CUTTER = '酒友';
 const DEFAULT_WIRES = 8;
@@ -39,7 +32,7 @@ function nextLayout(
   wireCount: number,
   bombCount: number,
   firstId: string,
-  deps: RouletteDeps,
+  deps: RulesDeps,
 ): RouletteGameData {
   const fresh = initRouletteGame(state.players, { wireCount, bombCount }, deps.random);
   fresh.round = (Number(old.round) || 0) + 1;
@@ -48,14 +41,14 @@ function nextLayout(
   return fresh;
 }
 
-function configure(state: RoomState, game: RouletteGameData, actorId: string, action: GameAction, deps: RouletteDeps): RouletteGameData | null {
+function configure(state: RoomState, game: RouletteGameData, actorId: string, action: GameAction, deps: RulesDeps): RouletteGameData | null {
   if (!isHostId(state, actorId) || state.locked) return null;
   const wires = givenCount(action.wireCount) || givenCount(game.wireCount) || DEFAULT_WIRES;
   const bombs = givenCount(action.bombCount) || givenCount(game.bombCount) || DEFAULT_BOMBS;
   return nextLayout(state, game, wires, bombs, state.players[0]?.id ?? actorId, deps);
 }
 
-function newRound(state: RoomState, game: RouletteGameData, actorId: string, deps: RouletteDeps): RouletteGameData | null {
+function newRound(state: RoomState, game: RouletteGameData, actorId: string, deps: RulesDeps): RouletteGameData | null {
   if (!isHostId(state, actorId) && game.phase !== 'exploded') return null;
   const loser = state.players.find((p) => p.id === game.loserId);
   const first = loser?.id ?? state.players[0]?.id ?? '';
@@ -111,8 +104,9 @@ export function rouletteReducer(
   actorId: string,
   action: GameAction,
   commit: Commit,
-  deps: RouletteDeps = defaultDeps,
+  given: Partial<RulesDeps> = {},
 ): void {
+  const deps = rulesDeps(given);
   if (!isRouletteRecord(state.gameData)) {
     state.gameData = { ...initRouletteGame(state.players, {}, deps.random) };
   } else {

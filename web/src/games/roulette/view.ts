@@ -2,7 +2,8 @@
 // order, the banner, the bomb with its wires as buttons, and the bottom button.
 import type { GameAction, RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { page, rouletteView } from '../../shell/page-state';
+import { page } from '../../shell/page-state';
+import { rouletteView } from './view-state';
 import { isHostDevice } from '../host-check';
 import type { ViewContext } from '../../shell/view-context';
 import { dealSound, getEffectsContext, playWireBlast, playWireSnip } from '../../sound';

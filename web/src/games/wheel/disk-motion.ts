@@ -2,8 +2,6 @@
 // new disk element; this device notes when its motion began, and a disk drawn
 // while the motion runs starts the same transition already that far along
 // (a negative delay), so the disk neither jumps nor starts over.
-import { registerTrackerReset } from '../../shell/page-state';
-
 export const DISK_ID = 'wheelDiskEl';
 export const SPIN_EASING = 'cubic-bezier(0.08, 0.9, 0.16, 1)';
 
@@ -32,9 +30,10 @@ interface Motion {
 
 let motion: Motion | null = null;
 
-registerTrackerReset(() => {
+/** A new game record: the next spin drawn starts its motion afresh. */
+export function forgetDiskMotion(): void {
   motion = null;
-});
+}
 
 export interface DiskDrawing {
   deg: number;

@@ -1,7 +1,6 @@
 // The host's preset editor as operations on its working copy. Nothing here
 // reaches storage or the room: the editor's view saves and sends.
 import { cutUnits } from '../../room/player-id';
-import { wheelView } from '../../shell/page-state';
 import {
   BUILTIN_WHEEL_PRESETS,
   cutPresetName,
@@ -33,8 +32,15 @@ export interface EditorState {
   presetMenuOpen: boolean;
 }
 
-/** The page's one editor state (the wheel view's record). */
-export const editor = wheelView as unknown as EditorState;
+/** The page's one editor state. */
+export const editor: EditorState = {
+  editorOpen: false,
+  editorStore: null,
+  editedName: '',
+  editedItems: [],
+  iconPickIndex: -1,
+  presetMenuOpen: false,
+};
 
 const iconFor = (icon: unknown, i: number): string =>
   typeof icon === 'string' && icon ? icon : WHEEL_ICONS[i % WHEEL_ICONS.length];

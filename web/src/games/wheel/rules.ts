@@ -1,10 +1,8 @@
 // The wheel rules: the reducer the host runs for every wheel action, and the
 // host's settle timer that ends a spin nobody else has settled.
-import type { Commit } from '../../room/reducer';
+import { defaultRulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
 import { cutUnits, randomBase36 } from '../../room/player-id';
-import type { GameAction, RoomState } from '../../room/types';
-import { page } from '../../shell/page-state';
-import { isHostId } from '../host-check';
+import { isHostId, type GameAction, type RoomState } from '../../room/types';
 import { asText, cutPresetName, ITEM_TEXT_MAX, ITEMS_MAX, WHEEL_COLORS, WHEEL_ICONS, type WheelItem } from './presets';
 import { initWheelGame, WHEEL_SPIN_MS, type WheelGameData } from './state';
 
@@ -18,24 +16,10 @@ const UNKNOWN_SPINNER = '酒友';
 
 type TimerHandle = ReturnType<typeof setTimeout>;
 
-/** Where the reducer takes randomness, timers, the fresh record and the room check from; tests fix them. */
-export interface WheelDeps {
-  random: () => number;
-  setTimer: (run: () => void, ms: number) => TimerHandle;
-  clearTimer: (handle: TimerHandle) => void;
-  /** Builds the record installed in place of another game's. */
+/** The rules' dependencies and where the record installed in place of another game's comes from. */
+export interface WheelDeps extends RulesDeps {
   init: () => WheelGameData;
-  /** Whether the host is still in the room whose state this is. */
-  isLive: (state: RoomState) => boolean;
 }
-
-const defaultDeps: WheelDeps = {
-  random: Math.random,
-  setTimer: (run, ms) => setTimeout(run, ms),
-  clearTimer: (handle) => clearTimeout(handle),
-  init: () => initWheelGame(),
-  isLive: (state) => page.currentRoom?.state === state,
-};
 
 /** One settle timer for the whole page; only the host's device ever starts it. */
 let hostSettleTimer: { handle: TimerHandle; clear: (handle: TimerHandle) => void } | null = null;
@@ -145,8 +129,9 @@ export function wheelReducer(
   actorId: string,
   action: GameAction,
   commit: Commit,
-  deps: WheelDeps = defaultDeps,
+  given: Partial<WheelDeps> = {},
 ): void {
+  const deps: WheelDeps = { ...defaultRulesDeps, init: () => initWheelGame(), ...given };
   if (!isWheelRecord(state.gameData)) state.gameData = { ...deps.init() };
   const game = state.gameData as unknown as WheelGameData;
   switch (action.type) {

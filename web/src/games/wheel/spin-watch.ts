@@ -3,9 +3,11 @@
 // is sent (at once on the host, after a further wait on a guest and only if the
 // spin still runs by then).
 import type { GameAction } from '../../room/types';
-import { page, wheelView } from '../../shell/page-state';
+import { page } from '../../shell/page-state';
 import { isHostDevice } from '../host-check';
 import { clearWheelTimers, playSettleChime, playWheelMusic } from '../../sound';
+import { wheelTimers } from '../../sound/wheel-music';
+import { wheelView } from './view-state';
 import { WHEEL_SPIN_MS } from './state';
 
 /** The watch timer fires this long after the spin's animation would end. */
@@ -55,8 +57,8 @@ export function watchWheelSpin(record: WatchedRecord, deps: WatchDeps = defaultD
   const d = typeof record.spinDurationMs === 'number' && record.spinDurationMs > 0 ? record.spinDurationMs : WHEEL_SPIN_MS;
   // The music cancels any earlier spin's music and watch timer, so it goes first.
   deps.playMusic(d);
-  wheelView.settleTimer = deps.setTimer(() => {
-    wheelView.settleTimer = null;
+  wheelTimers.settleTimer = deps.setTimer(() => {
+    wheelTimers.settleTimer = null;
     deps.clearTimers();
     deps.playChime();
     if (deps.isHostPage()) {
