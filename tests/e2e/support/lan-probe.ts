@@ -2,7 +2,7 @@
 // and the UDP beacons the room announces.
 import dgram from 'node:dgram';
 import net from 'node:net';
-import type { RoomBeacon } from '../../../web/src/shell/page-state';
+import type { RoomBeacon } from '../../../web/src/room/room-beacon';
 
 export const LAN_ADDRESS = process.env.MW_LAN_ADDRESS ?? '10.231.0.2';
 export const WEB_PORT = 9526;

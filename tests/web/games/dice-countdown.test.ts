@@ -1,5 +1,5 @@
 // The dice countdown on one device, with a fake clock and stand-in elements.
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi, type Mock } from 'vitest';
 
 const sound = vi.hoisted(() => ({
   playEffect: vi.fn(),
@@ -9,9 +9,7 @@ vi.mock('../../../web/src/sound', () => sound);
 
 import { diceCountdown } from '../../../web/src/games/dice/view';
 import { initDiceGame, type DiceGameData } from '../../../web/src/games/dice/state';
-import type { RoomClient } from '../../../web/src/room/room-client';
 import { diceView, stopDiceRoll } from '../../../web/src/games/dice/view-state';
-import { page } from '../../../web/src/shell/page-state';
 
 const shown: Record<string, string[]> = {};
 
@@ -24,12 +22,15 @@ function element(id: string) {
   };
 }
 
-let sendAction: ReturnType<typeof vi.fn>;
+let sendAction: Mock;
+let host = false;
 
 function device(isHost: boolean): void {
   sendAction = vi.fn();
-  page.currentRoom = { isHost, sendAction } as unknown as RoomClient;
+  host = isHost;
 }
+
+const countdown = (game: DiceGameData) => diceCountdown(game, { isHost: host, send: sendAction });
 
 const roll = (fields: Partial<DiceGameData> = {}): DiceGameData => ({
   ...initDiceGame(),
@@ -60,11 +61,11 @@ describe('diceCountdown', () => {
     [false, 0],
   ])('host %s: counts 5 down to 0 in both places and sends FINISH_ROLL %i times', (isHost, sends) => {
     device(isHost);
-    diceCountdown(roll());
+    countdown(roll());
     vi.advanceTimersByTime(2500);
-    diceCountdown(roll()); // a redraw in the middle of the roll (a join, a lock)
+    countdown(roll()); // a redraw in the middle of the roll (a join, a lock)
     vi.advanceTimersByTime(2450);
-    diceCountdown(roll());
+    countdown(roll());
     vi.advanceTimersByTime(5000);
     expect(shown.countdownNum).toEqual(['5', '4', '3', '2', '1', '0']);
     expect(shown.btnCountdown).toEqual(shown.countdownNum);
@@ -74,9 +75,9 @@ describe('diceCountdown', () => {
 
   test('a redraw after the count ran out on a guest sends nothing and keeps the count at 0', () => {
     device(false);
-    diceCountdown(roll({ countdownSec: 3 }));
+    countdown(roll({ countdownSec: 3 }));
     vi.advanceTimersByTime(4000);
-    diceCountdown(roll({ countdownSec: 3 }));
+    countdown(roll({ countdownSec: 3 }));
     vi.advanceTimersByTime(1000);
     expect(shown.btnCountdown).toEqual(['3', '2', '1', '0']);
     expect(sendAction).not.toHaveBeenCalled();
@@ -85,15 +86,15 @@ describe('diceCountdown', () => {
 
   test('the end of the roll lets the sound ring out and stops the ticker; a new round counts afresh', () => {
     device(true);
-    diceCountdown(roll({ countdownSec: 3 }));
+    countdown(roll({ countdownSec: 3 }));
     vi.advanceTimersByTime(1000);
-    diceCountdown(roll({ countdownSec: 3, phase: 'revealed' }));
+    countdown(roll({ countdownSec: 3, phase: 'revealed' }));
     expect(sound.diceRollSound.stopRolling.mock.calls).toEqual([[true]]);
     expect(diceView.countdownEnd).toBe(0);
     expect(vi.getTimerCount()).toBe(0);
 
-    diceCountdown(roll({ countdownSec: 3, round: 2 }));
-    diceCountdown(roll({ countdownSec: 3, round: 3 }));
+    countdown(roll({ countdownSec: 3, round: 2 }));
+    countdown(roll({ countdownSec: 3, round: 3 }));
     expect(sound.diceRollSound.startRolling.mock.calls).toEqual([[3000], [3000], [3000]]);
     expect(vi.getTimerCount()).toBe(1);
     vi.advanceTimersByTime(3100);

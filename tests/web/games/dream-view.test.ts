@@ -11,11 +11,9 @@ vi.mock('../../../web/src/sound', () => sound);
 import type { Card } from '../../../web/src/games/cards';
 import { initDreamGame, type DreamGameData } from '../../../web/src/games/dream_jinhua/state';
 import { renderDreamView } from '../../../web/src/games/dream_jinhua/view';
-import type { RoomClient } from '../../../web/src/room/room-client';
 import type { RoomPlayer, RoomState } from '../../../web/src/room/types';
 import { dreamView } from '../../../web/src/games/dream_jinhua/view-state';
-import { page } from '../../../web/src/shell/page-state';
-import { buildViewContext } from '../../../web/src/shell/view-context';
+import { viewContext } from './view-fixture';
 
 const ids = (n: number) => Array.from({ length: n }, (_, i) => `p_seat${String(i).padStart(2, '0')}`);
 const [HOST, P1] = ids(2);
@@ -29,10 +27,7 @@ function players(n: number): RoomPlayer[] {
 function ctxFor(n: number, fields: Partial<DreamGameData> = {}, me = HOST) {
   const ps = players(n);
   const st: RoomState = { roomId: '1234', locked: false, gameType: 'dream_jinhua', players: ps, gameData: { ...initDreamGame(ps), ...fields } as never };
-  page.myPlayerId = me;
-  page.myName = '我自己';
-  page.currentRoom = { isHost: me === HOST, state: st, sendAction: vi.fn() } as unknown as RoomClient;
-  return buildViewContext(st, me, me === HOST);
+  return viewContext(st, { id: me, name: '我自己', isHost: me === HOST });
 }
 
 /** The markup between two markers. */
@@ -50,7 +45,7 @@ describe('dream view', () => {
   test('names, the notice and card fields from devices are text, never markup', () => {
     const ctx = ctxFor(2, { notice: '<script>x</script>', hands: { [P1]: { ...ACE, label: '<b>' } }, opened: { [P1]: true }, hasDealtFirst: true });
     ctx.st.players[1].name = '<img src=x>';
-    page.myName = '"><i>';
+    ctx.myName = '"><i>';
     dreamView.renameOpen = true;
     const html = renderDreamView(ctx);
     expect(html).toContain('&lt;img src=x&gt;');

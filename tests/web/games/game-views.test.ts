@@ -11,21 +11,16 @@ import { renderBombView } from '../../../web/src/games/bomb/view';
 import { initBombGame, type BombGameData } from '../../../web/src/games/bomb/state';
 import { renderDiceView } from '../../../web/src/games/dice/view';
 import { initDiceGame, type DiceGameData } from '../../../web/src/games/dice/state';
-import type { RoomClient } from '../../../web/src/room/room-client';
 import type { GameData } from '../../../web/src/room/types';
 import { bombView } from '../../../web/src/games/bomb/view-state';
 import { diceView } from '../../../web/src/games/dice/view-state';
-import { page } from '../../../web/src/shell/page-state';
-import { buildViewContext } from '../../../web/src/shell/view-context';
 import { GUEST, HOST, room } from './room-fixture';
+import { viewContext } from './view-fixture';
 
 function ctxFor(gameData: GameData | null, opts: { asHost?: boolean; players?: 0 | 1 | 2; locked?: boolean } = {}) {
   const asHost = opts.asHost ?? true;
   const st = room(gameData, { players: opts.players ?? 2, locked: opts.locked });
-  page.myPlayerId = asHost ? HOST : GUEST;
-  page.myName = asHost ? '我是红方' : '我是蓝方';
-  page.currentRoom = { isHost: asHost, state: st, sendAction: vi.fn() } as unknown as RoomClient;
-  return buildViewContext(st, page.myPlayerId, asHost);
+  return viewContext(st, { id: asHost ? HOST : GUEST, name: asHost ? '我是红方' : '我是蓝方', isHost: asHost });
 }
 
 const dice = (fields: Partial<DiceGameData>) => ({ ...initDiceGame(), ...fields }) as unknown as GameData;
@@ -41,7 +36,7 @@ describe('dice view', () => {
   test('names from devices are text, never markup', () => {
     const ctx = ctxFor(dice({}));
     ctx.st.players[1].name = '<img src=x>';
-    page.myName = '"><b>';
+    ctx.myName = '"><b>';
     const html = renderDiceView(ctx);
     expect(html).toContain('&lt;img src=x&gt;');
     expect(html).toContain('&quot;&gt;&lt;b&gt;');

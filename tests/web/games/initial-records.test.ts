@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import { buildDeck, shuffle } from '../../../web/src/games/cards';
 import { initDreamGame } from '../../../web/src/games/dream_jinhua/state';
 import { initialGameData } from '../../../web/src/games/registry';
-import { defaultLobbySettings } from '../../../web/src/shell/page-state';
+import { defaultLobbySettings } from '../../../web/src/session/lobby-settings';
 import { initPokerGame } from '../../../web/src/games/poker/state';
 import { buildWires, initRouletteGame } from '../../../web/src/games/roulette/state';
 import { initWheelGame } from '../../../web/src/games/wheel/state';

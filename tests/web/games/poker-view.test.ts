@@ -10,23 +10,18 @@ vi.mock('../../../web/src/sound', () => sound);
 
 import { renderCard, renderPokerView } from '../../../web/src/games/poker/view';
 import { initPokerGame, type PokerGameData } from '../../../web/src/games/poker/state';
-import type { RoomClient } from '../../../web/src/room/room-client';
 import type { GameData } from '../../../web/src/room/types';
 import { cardView } from '../../../web/src/games/poker/view-state';
-import { page } from '../../../web/src/shell/page-state';
-import { buildViewContext } from '../../../web/src/shell/view-context';
 import { card, hand } from './card-fixture';
 import { GUEST, HOST, room } from './room-fixture';
+import { viewContext } from './view-fixture';
 
 function ctxFor(fields: Partial<PokerGameData> | null, opts: { asHost?: boolean; players?: 0 | 1 | 2; locked?: boolean } = {}) {
   const asHost = opts.asHost ?? true;
   const gameData = fields ? ({ ...initPokerGame(), ...fields } as unknown as GameData) : null;
   const st = room(gameData, { players: opts.players ?? 2, locked: opts.locked });
   st.gameType = 'poker';
-  page.myPlayerId = asHost ? HOST : GUEST;
-  page.myName = asHost ? '我是红方' : '我是蓝方';
-  page.currentRoom = { isHost: asHost, state: st, sendAction: vi.fn() } as unknown as RoomClient;
-  return buildViewContext(st, page.myPlayerId, asHost);
+  return viewContext(st, { id: asHost ? HOST : GUEST, name: asHost ? '我是红方' : '我是蓝方', isHost: asHost });
 }
 
 const game = (ctx: ReturnType<typeof ctxFor>) => ctx.st.gameData as unknown as PokerGameData;
@@ -275,7 +270,7 @@ describe('old-maid table', () => {
   test('names and the event line from devices are text, never markup', () => {
     const ctx = ctxFor({ ...playing(GUEST), lastEvent: '<img src=x> 抽走 1 张牌，未配对' });
     ctx.st.players[1].name = '<b>蓝</b>';
-    page.myName = '"><i>';
+    ctx.myName = '"><i>';
     const html = renderPokerView(ctx);
     expect(html).not.toMatch(/<img|<b>|<i>/);
     expect(html).toContain('&lt;img src=x&gt; 抽走');

@@ -11,11 +11,9 @@ vi.mock('../../../web/src/sound', () => sound);
 
 import { initRouletteGame, type RouletteGameData } from '../../../web/src/games/roulette/state';
 import { renderRouletteView } from '../../../web/src/games/roulette/view';
-import type { RoomClient } from '../../../web/src/room/room-client';
 import type { RoomPlayer, RoomState } from '../../../web/src/room/types';
 import { rouletteView } from '../../../web/src/games/roulette/view-state';
-import { page } from '../../../web/src/shell/page-state';
-import { buildViewContext } from '../../../web/src/shell/view-context';
+import { viewContext } from './view-fixture';
 
 const ids = (n: number) => Array.from({ length: n }, (_, i) => `p_wire${String(i).padStart(2, '0')}`);
 const [HOST, P1, P2] = ids(3);
@@ -29,9 +27,7 @@ function ctxFor(n: number, fields: Partial<RouletteGameData> = {}, opts: { me?: 
   const me = opts.me ?? HOST;
   const game = initRouletteGame(ps, { wireCount: opts.wires ?? 8 }, () => 0.99);
   const st: RoomState = { roomId: '1234', locked: !!opts.locked, gameType: 'roulette', players: ps, gameData: { ...game, ...fields } as never };
-  page.myPlayerId = me;
-  page.currentRoom = { isHost: me === HOST, state: st, sendAction: vi.fn() } as unknown as RoomClient;
-  return buildViewContext(st, me, me === HOST);
+  return viewContext(st, { id: me, isHost: me === HOST });
 }
 
 const rl = (ctx: ReturnType<typeof ctxFor>) => ctx.st.gameData as unknown as RouletteGameData;

@@ -16,8 +16,6 @@ import {
 } from '../../../web/src/games/wheel/editor-state';
 import { renderWheelEditor } from '../../../web/src/games/wheel/editor-view';
 import { defaultWheelPresetStore, WHEEL_COLORS, type WheelPresetStore } from '../../../web/src/games/wheel/presets';
-import type { RoomClient } from '../../../web/src/room/room-client';
-import { page } from '../../../web/src/shell/page-state';
 
 const now = () => 1700000000000;
 let ed: EditorState;
@@ -30,10 +28,6 @@ function opened(playing: string = 'preset_classic', store: WheelPresetStore = de
 
 const texts = () => ed.editedItems.map((r) => r.text);
 const active = () => ed.editorStore!.presets.find((p) => p.id === ed.editorStore!.activePresetId)!;
-
-beforeEach(() => {
-  page.currentRoom = { isHost: true, sendAction: vi.fn() } as unknown as RoomClient;
-});
 
 describe('opening and picking', () => {
   test('opens on the preset in play, which becomes the copy\'s active one', () => {
@@ -174,7 +168,7 @@ describe('editor markup', () => {
     opened('preset_classic', store);
     ed.editedName = '"><img>';
     ed.editedItems[0] = { text: '<i>&', icon: '<u>' };
-    const html = renderWheelEditor(ed);
+    const html = renderWheelEditor(true, ed);
     expect(html).toContain('<span class="mw-cselect-label">&lt;b&gt;&amp;方案（8项）</span>');
     expect(html).toContain('value="&quot;&gt;&lt;img&gt;"');
     expect(html).toContain('value="&lt;i&gt;&amp;"');
@@ -191,7 +185,7 @@ describe('editor markup', () => {
     opened('preset_classic', store);
     while (ed.editedItems.length < rows) addRow(ed);
     ed.editedItems.length = rows;
-    const html = renderWheelEditor(ed);
+    const html = renderWheelEditor(true, ed);
     expect(html.match(/data-wdel="\d+" disabled/g)?.length ?? 0).toBe(rowDelOff ? rows : 0);
     expect(/id="wheelAddItemBtn" class="btn small" disabled/.test(html)).toBe(addOff);
     expect(/id="wheelDelPresetBtn" class="btn small danger" disabled/.test(html)).toBe(presets <= 1);
@@ -201,11 +195,10 @@ describe('editor markup', () => {
   test('the icon grid marks the row\'s icon; nothing is drawn on a guest\'s device', () => {
     opened();
     ed.iconPickIndex = 1;
-    const html = renderWheelEditor(ed);
+    const html = renderWheelEditor(true, ed);
     expect(html).toContain('🎨 选择第 2 项图标');
     expect(html.match(/class="wheel-icon-cell/g)).toHaveLength(28);
     expect(html).toContain('class="wheel-icon-cell active" data-pick-icon="🍻"');
-    page.currentRoom = { isHost: false } as unknown as RoomClient;
-    expect(renderWheelEditor(ed)).toBe('');
+    expect(renderWheelEditor(false, ed)).toBe('');
   });
 });

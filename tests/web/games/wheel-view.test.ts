@@ -19,14 +19,12 @@ import { watchWheelSpin, type WatchDeps } from '../../../web/src/games/wheel/spi
 import { initWheelGame, type WheelGameData } from '../../../web/src/games/wheel/state';
 import { renderWheelView } from '../../../web/src/games/wheel/view';
 import { renderWheelSvg, segmentTextLayout } from '../../../web/src/games/wheel/wheel-svg';
-import type { RoomClient } from '../../../web/src/room/room-client';
 import type { GameAction } from '../../../web/src/room/types';
 import { editor } from '../../../web/src/games/wheel/editor-state';
 import { wheelTrackers } from '../../../web/src/games/wheel/view-state';
-import { page } from '../../../web/src/shell/page-state';
 import { wheelTimers } from '../../../web/src/sound/wheel-music';
-import { buildViewContext } from '../../../web/src/shell/view-context';
 import { GUEST, HOST, room } from './room-fixture';
+import { viewContext } from './view-fixture';
 
 const fresh = () => initWheelGame(defaultWheelPresetStore());
 const spinning = (fields: Partial<WheelGameData> = {}): WheelGameData => ({
@@ -38,9 +36,7 @@ function ctxFor(game: Partial<WheelGameData> | null, opts: { asHost?: boolean; l
   const asHost = opts.asHost ?? true;
   const st = room(game as Record<string, unknown> | null, { locked: opts.locked });
   st.gameType = 'wheel';
-  page.myPlayerId = asHost ? HOST : GUEST;
-  page.currentRoom = { isHost: asHost, state: st, sendAction: vi.fn() } as unknown as RoomClient;
-  return buildViewContext(st, page.myPlayerId, asHost);
+  return viewContext(st, { id: asHost ? HOST : GUEST, isHost: asHost });
 }
 
 beforeEach(() => {
@@ -110,7 +106,7 @@ describe('wheel markup', () => {
   test('a guest without a record draws a fresh wheel and sends nothing', () => {
     const ctx = ctxFor(null, { asHost: false });
     expect(renderWheelView(ctx)).toContain('方案：<b>经典Mirthwick局</b>（8项 · 2/20人）');
-    expect(page.currentRoom!.sendAction).not.toHaveBeenCalled();
+    expect(ctx.send).not.toHaveBeenCalled();
   });
 });
 

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import { gameOf, initialGameData } from '../../../web/src/games/registry';
-import { dispatchHostAction, type GameRules } from '../../../web/src/room/dispatcher';
+import { dispatchHostAction, type GameRules } from '../../../web/src/session/dispatcher';
 import type { Reducer } from '../../../web/src/room/reducer';
 import type { GameAction, GameType } from '../../../web/src/room/types';
-import { lobbySettings } from '../../../web/src/shell/page-state';
+import { lobbySettings } from '../../../web/src/session/lobby-settings';
 import { HOST_ID, makeRoom, playerIds } from './fake-room';
 
 const GUEST = playerIds(1)[0];
@@ -33,7 +33,7 @@ describe('SWITCH_GAME', () => {
     const { client, sent } = makeRoom({ isHost: true, guests: 1, locked });
     const old = { phase: 'rolling', round: 4 };
     client.state.gameData = old;
-    dispatchHostAction(client, actor, { type: 'SWITCH_GAME', gameType });
+    dispatchHostAction(client, actor, { type: 'SWITCH_GAME', gameType }, rules);
     expect(sent.length).toBe(applied ? 1 : 0);
     expect(client.state.gameData !== old).toBe(applied);
     if (applied) expect(client.state.gameType).toBe(gameType);
@@ -46,7 +46,7 @@ describe('SWITCH_GAME', () => {
     [19, 12],
   ])('roulette with %i players starts with %i wires, one bomb, the first player in turn', (count, wires) => {
     const { client } = makeRoom({ isHost: true, gameType: 'wheel', guests: count - 1 });
-    dispatchHostAction(client, HOST_ID, { type: 'SWITCH_GAME', gameType: 'roulette' });
+    dispatchHostAction(client, HOST_ID, { type: 'SWITCH_GAME', gameType: 'roulette' }, rules);
     const data = client.state.gameData as { wires: Array<{ isBomb: boolean }>; turnPlayerId: string };
     expect(data.wires).toHaveLength(wires);
     expect(data.wires.filter((w) => w.isBomb)).toHaveLength(1);
@@ -57,7 +57,7 @@ describe('SWITCH_GAME', () => {
     const saved = lobbySettings.bombMaxRange;
     lobbySettings.bombMaxRange = 200;
     const { client } = makeRoom({ isHost: true });
-    dispatchHostAction(client, HOST_ID, { type: 'SWITCH_GAME', gameType: 'bomb' });
+    dispatchHostAction(client, HOST_ID, { type: 'SWITCH_GAME', gameType: 'bomb' }, rules);
     expect(client.state.gameData).toMatchObject({ maxRange: 200 });
     lobbySettings.bombMaxRange = saved;
   });

@@ -3,7 +3,8 @@ import { initialRoomState, type RoomState } from '../../../web/src/room/types';
 import { GAMES } from '../../../web/src/games/registry';
 import { rouletteView } from '../../../web/src/games/roulette/view-state';
 import { wheelView } from '../../../web/src/games/wheel/view-state';
-import { noteGameRecord } from '../../../web/src/shell/record-watch';
+import { resetTrackers } from '../../../web/src/games/registry';
+import { noteGameRecord } from '../../../web/src/session/record-watch';
 
 let resets = 0;
 const wheelReset = GAMES.wheel.trackers.record;
@@ -36,7 +37,7 @@ describe('the views start over with every new game record', () => {
       const before = resets;
       wheelView.lastSpinSeq = 9;
       rouletteView.lastActionSeq = 9;
-      noteGameRecord(room, st);
+      noteGameRecord(room, st, () => resetTrackers('record'));
       expect(resets - before).toBe(expectReset ? 1 : 0);
       if (expectReset) {
         expect(wheelView.lastSpinSeq).toBe(0);

@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import { initialRoomState } from '../../../web/src/room/types';
 import { platformClass } from '../../../web/src/shell/platform';
 import { readPageParams } from '../../../web/src/shell/page-params';
-import { buildViewContext } from '../../../web/src/shell/view-context';
+import { seatingOf } from '../../../web/src/games/view-context';
 import { escapeHtml } from '../../../web/src/shell/escape';
 
 const host = { id: 'p_host00', name: 'h', isHost: true };
@@ -14,11 +14,11 @@ describe('viewContext', () => {
     ['guest page', 'p_guest0', false, host, 'team-blue-text', 'team-red-text', '红方'],
   ])('%s', (_case, me, isHost, opponent, mine, theirs, tag) => {
     const st = { ...initialRoomState(), players: [host, guest] };
-    expect(buildViewContext(st, me, isHost)).toEqual({ st, opponent, myTeamClass: mine, oppTeamClass: theirs, oppRoleTag: tag });
+    expect(seatingOf(st, me, isHost)).toEqual({ st, opponent, myTeamClass: mine, oppTeamClass: theirs, oppRoleTag: tag });
   });
 
   test('no opponent while alone', () => {
-    expect(buildViewContext({ ...initialRoomState(), players: [host] }, 'p_host00', true).opponent).toBeNull();
+    expect(seatingOf({ ...initialRoomState(), players: [host] }, 'p_host00', true).opponent).toBeNull();
   });
 });
 

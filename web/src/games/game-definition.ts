@@ -1,6 +1,6 @@
 import type { Reducer } from '../room/reducer';
 import type { GameData, GameType, RoomPlayer } from '../room/types';
-import type { LobbySettings } from '../shell/page-state';
+import type { LobbySettings } from '../session/lobby-settings';
 import type { GameView } from './game-view';
 import type { LobbyOptions } from './lobby-options';
 

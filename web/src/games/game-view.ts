@@ -1,4 +1,4 @@
-import type { ViewContext } from '../shell/view-context';
+import type { ViewContext } from './view-context';
 
 /** A game's view: markup from the room state, then the handlers on what it drew. */
 export interface GameView {

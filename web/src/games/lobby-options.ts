@@ -1,6 +1,6 @@
 // The desktop lobby's options for the game picked there: markup from the
 // create-room settings and the handlers that change them.
-import type { LobbySettings } from '../shell/page-state';
+import type { LobbySettings } from '../session/lobby-settings';
 
 export interface LobbyOptions {
   render(settings: LobbySettings): string;

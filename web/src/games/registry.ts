@@ -1,7 +1,8 @@
 // The six games. Whatever the page does by game type, it looks up here.
 import type { Reducer } from '../room/reducer';
 import { isGameType, type GameData, type GameType, type RoomPlayer } from '../room/types';
-import type { LobbySettings } from '../shell/page-state';
+import type { GameRules } from '../session/dispatcher';
+import type { LobbySettings } from '../session/lobby-settings';
 import { bomb } from './bomb';
 import { dice } from './dice';
 import { dreamJinhua } from './dream_jinhua';
@@ -45,6 +46,11 @@ export function initialGameData(gameType: string, players: readonly RoomPlayer[]
 
 export function reducerFor(gameType: string): Reducer {
   return gameOf(gameType).reducer;
+}
+
+/** What the host's dispatcher takes of the games; first records follow `settings` as they are at that moment. */
+export function gameRules(settings: LobbySettings): GameRules {
+  return { reducerFor, initialData: (gameType, players) => initialGameData(gameType, players, settings) };
 }
 
 /** The lobby's resets, or all of them for a newly installed game record. */

@@ -4,14 +4,15 @@ import { GAME_PICKS, gameOf, pickLabel } from '../games/registry';
 import { isGameType } from '../room/types';
 import { invoke } from '../shell/bridge';
 import { escapeHtml } from '../shell/escape';
-import { lobbySettings, page, wanSettings, type RoomBeacon, type WanSettings } from '../shell/page-state';
-import { renderApp } from '../shell/render';
-import { saveWanSettings } from '../shell/stored-settings';
+import type { RoomBeacon } from '../room/room-beacon';
+import { lobbySettings } from '../session/lobby-settings';
+import { saveWanSettings, wanSettings, type WanSettings } from '../shell/stored-settings';
 import { createRoom, EXAMPLE_DOMAIN } from './create-room';
 import { isWsAddress, joinLan, joinWan, readInviteLink } from './join-roads';
 import { bindNameField, lobbyHeader, nameCard } from './lobby-header';
 import { openQrScanner } from './qr-scanner';
 import { bindSupport, supportDialogMarkup } from './support-slot';
+import { ui, type PageContext } from './ui-state';
 
 const PROTO_OPTIONS = [
   ['ws_relay', '接入技术：WebSocket 中继服务器 (ws / wss)'],
@@ -68,7 +69,7 @@ function transportPart(): string {
 }
 
 function gamePicker(): string {
-  const open = page.gamePickerOpen;
+  const open = ui.gamePickerOpen;
   let out =
     `<div class="lobby-game-picker"><div class="picker-row"><span class="picker-label">游戏大类</span>` +
     `<button id="lobbyGameTrigger" type="button" class="dark-select-trigger"><span>${pickLabel(lobbySettings.gameType)}</span>` +
@@ -87,11 +88,11 @@ function gamePicker(): string {
 }
 
 function roomList(): string {
-  if (page.scanResults.length === 0) {
+  if (ui.scanResults.length === 0) {
     return `<div class="muted small">暂未自动搜到房间？直接点上方「📷 扫码加入」最稳</div>`;
   }
   // Beacons come from any machine on the network: every field is escaped, the attribute included.
-  return page.scanResults
+  return ui.scanResults
     .map((room) => {
       const host = escapeHtml(room?.hostName);
       const url = escapeHtml(room?.wsUrl);
@@ -126,16 +127,16 @@ export function renderAppLobby(): string {
   );
 }
 
-async function scan(button: HTMLButtonElement): Promise<void> {
+async function scan(button: HTMLButtonElement, redraw: () => void): Promise<void> {
   button.textContent = '扫描中...';
   button.disabled = true;
   try {
     const rooms = await invoke<RoomBeacon[]>('scan_lan_rooms');
-    page.scanResults = Array.isArray(rooms) ? rooms : [];
+    ui.scanResults = Array.isArray(rooms) ? rooms : [];
   } catch {
     // a failed scan keeps the previous list
   }
-  renderApp();
+  redraw();
 }
 
 function manualJoin(): void {
@@ -160,20 +161,21 @@ const WAN_FIELDS: Array<[string, keyof WanSettings]> = [
   ['wanFixedRoomInp', 'fixedRoomId'],
 ];
 
-export function bindAppLobby(): void {
+export function bindAppLobby(page: PageContext): void {
+  const renderApp = page.redraw;
   bindNameField('nameInput');
   const redraw = (change: () => void) => () => {
     change();
     renderApp();
   };
-  on('lobbyGameTrigger', 'click', redraw(() => (page.gamePickerOpen = !page.gamePickerOpen)));
+  on('lobbyGameTrigger', 'click', redraw(() => (ui.gamePickerOpen = !ui.gamePickerOpen)));
   document.querySelectorAll<HTMLElement>('[data-pick-gt]').forEach((el) =>
     el.addEventListener(
       'click',
       redraw(() => {
         const gt = el.dataset.pickGt;
         if (isGameType(gt)) lobbySettings.gameType = gt;
-        page.gamePickerOpen = false;
+        ui.gamePickerOpen = false;
       }),
     ),
   );
@@ -192,11 +194,11 @@ export function bindAppLobby(): void {
     renderApp();
   });
   on('createRoomBtn', 'click', () => void createRoom());
-  on('scanBtn', 'click', (el) => void scan(el as HTMLButtonElement));
+  on('scanBtn', 'click', (el) => void scan(el as HTMLButtonElement, renderApp));
   on('scanQrBtn', 'click', () => void openQrScanner());
   document.querySelectorAll<HTMLElement>('.join-btn').forEach((el) =>
     el.addEventListener('click', () => joinLan(el.dataset.url ?? '')),
   );
   on('manualJoinBtn', 'click', manualJoin);
-  bindSupport();
+  bindSupport(page);
 }

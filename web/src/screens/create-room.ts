@@ -1,11 +1,15 @@
 // The desktop lobby's create roads: a LAN room, a fixed tunnel domain over the
 // LAN room service, or a relay / MQTT room with no native command.
-import { enterRoom } from '../room/enter-room';
+import type { RoomBeacon } from '../room/room-beacon';
+import { enterRoom } from '../session/enter-room';
+import { lobbySettings } from '../session/lobby-settings';
+import { session } from '../session/session';
 import { showAlert } from '../shell/alert';
 import { invoke } from '../shell/bridge';
-import { lobbySettings, page, wanSettings, type RoomBeacon } from '../shell/page-state';
+import { wanSettings } from '../shell/stored-settings';
 import { unlockSoundEngines } from '../sound/engines';
 import { domainInvitation, setDomainInvitation, setInternetInvitation, setLanInvitation } from './invitations';
+import { ui } from './ui-state';
 
 export const CREATE_FAILED_TITLE = '创建对局失败';
 export const EXAMPLE_DOMAIN = 'https://party.example.com';
@@ -32,14 +36,14 @@ function errorText(err: unknown): string {
 }
 
 async function startHostRoom(roomId: string): Promise<RoomBeacon> {
-  return invoke<RoomBeacon>('start_host_room', { roomId, hostName: page.myName });
+  return invoke<RoomBeacon>('start_host_room', { roomId, hostName: session.myName });
 }
 
 async function createLan(): Promise<void> {
   const id = randomRoomId();
   const beacon = await startHostRoom(id);
   setLanInvitation(beacon);
-  page.inviteModalOpen = true;
+  ui.inviteModalOpen = true;
   enterRoom(true, beacon.wsUrl, id, 'lan');
 }
 
@@ -58,7 +62,7 @@ async function createTunnelDomain(): Promise<void> {
   const id = randomRoomId();
   const beacon = await startHostRoom(id);
   setDomainInvitation(domain, beacon);
-  page.inviteModalOpen = true;
+  ui.inviteModalOpen = true;
   enterRoom(true, beacon.wsUrl, id, 'lan');
 }
 
@@ -81,7 +85,7 @@ function createInternet(): void {
   }
   const id = fixedRoomId(wanSettings.fixedRoomId) || randomRoomId();
   setInternetInvitation(domain, server, id, wanSettings.token, wanSettings.protoType);
-  page.inviteModalOpen = true;
+  ui.inviteModalOpen = true;
   enterRoom(true, id, id, 'wan', { ...wanSettings });
 }
 
@@ -92,7 +96,7 @@ export async function createRoom(): Promise<void> {
   if (creating) return;
   creating = true;
   unlockSoundEngines();
-  page.tunnelBusy = false;
+  ui.tunnelBusy = false;
   try {
     if (lobbySettings.transportMode === 'lan') await createLan();
     else if (wanSettings.protoType === 'tunnel_domain') await createTunnelDomain();

@@ -1,7 +1,8 @@
 // How a room's address travels to the guests: the invitation that the host's
 // invite modal shows as text and draws as a QR code.
 import QRCode from 'qrcode';
-import { page, type RoomBeacon } from '../shell/page-state';
+import type { RoomBeacon } from '../room/room-beacon';
+import { ui } from './ui-state';
 
 const HTTP_SCHEME = /^https?:\/\//i;
 
@@ -28,25 +29,25 @@ export function internetInvitation(domain: string, server: string, roomId: strin
 }
 
 export function setLanInvitation(beacon: RoomBeacon): void {
-  page.hostWsUrl = beacon.wsUrl;
-  page.inviteText = beacon.webUrl || beacon.wsUrl;
+  ui.hostWsUrl = beacon.wsUrl;
+  ui.inviteText = beacon.webUrl || beacon.wsUrl;
 }
 
 export function setDomainInvitation(domain: string, beacon: RoomBeacon): void {
   const text = domainInvitation(domain);
-  page.hostWsUrl = beacon.wsUrl;
-  page.inviteText = text;
+  ui.hostWsUrl = beacon.wsUrl;
+  ui.inviteText = text;
 }
 
 export function setInternetInvitation(domain: string, server: string, roomId: string, token: string, protoType: string): void {
   const text = internetInvitation(domain, server, roomId, token, protoType);
-  page.hostWsUrl = '';
-  page.inviteText = text;
+  ui.hostWsUrl = '';
+  ui.inviteText = text;
 }
 
 /** The invitation as shown and encoded. */
 export function currentInvitation(): string {
-  return page.inviteText || page.hostWsUrl;
+  return ui.inviteText || ui.hostWsUrl;
 }
 
 export const INVITE_QR_OPTIONS = {

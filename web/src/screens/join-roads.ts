@@ -1,8 +1,8 @@
 // The guest's join roads: each checks that its target can open a connection
 // before entering the room, so an unusable address stays in the lobby.
-import { enterRoom } from '../room/enter-room';
 import type { WanConfig } from '../room/room-client';
 import { isValidWanRoomId } from '../room/wan-address';
+import { enterRoom } from '../session/enter-room';
 import { showAlert } from '../shell/alert';
 import { linkQuery } from './link-query';
 

@@ -1,7 +1,6 @@
 // The header row and the name card that both lobbies share.
 import { escapeHtml } from '../shell/escape';
-import { page } from '../shell/page-state';
-import { saveMyName } from '../shell/stored-settings';
+import { session, setMyName } from '../session/session';
 import { APP_ICON_DATA_URL } from './app-icon-data';
 
 export const APP_VERSION = '1.3.2';
@@ -21,7 +20,7 @@ export function nameCard(inputId: string): string {
   return (
     `<div class="card lobby-name-card"><div class="name-field-fit">` +
     `<label class="field-label" for="${inputId}">我的酒桌代号（最多4汉字/8字符）</label>` +
-    `<input id="${inputId}" type="text" maxlength="8" value="${escapeHtml(page.myName)}" placeholder="酒友02">` +
+    `<input id="${inputId}" type="text" maxlength="8" value="${escapeHtml(session.myName)}" placeholder="酒友02">` +
     `</div><button id="donateAuthorBtn" class="btn donate-author-btn" type="button">` +
     `<img src="${APP_ICON_DATA_URL}" alt="">联系作者/打赏作者</button></div>`
   );
@@ -30,7 +29,7 @@ export function nameCard(inputId: string): string {
 /** The name rule: the trimmed value cut to 8, or the previous name when it is empty. */
 export function takeName(input: HTMLInputElement | null): void {
   const typed = (input?.value ?? '').trim();
-  saveMyName(typed || page.myName);
+  setMyName(typed || session.myName);
 }
 
 export function bindNameField(inputId: string): void {

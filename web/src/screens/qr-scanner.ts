@@ -1,9 +1,11 @@
 // The desktop lobby's camera scanner: an overlay outside #app that decodes
 // camera frames and joins the room of the first invitation it recognises.
 import jsQR from 'jsqr';
-import { enterRoom } from '../room/enter-room';
-import { scannerState } from '../shell/page-state';
+import { enterRoom } from '../session/enter-room';
 import { acceptScannedText, type ScannedJoin } from './scan-accept';
+
+/** The camera stream and the pending frame request. */
+const scannerState = { stream: null as MediaStream | null, frameRequest: 0 };
 
 /** Each opening gets a new number; a camera granted to an older one is let go at once. */
 let session = 0;

@@ -7,9 +7,11 @@ import { showAlert } from '../shell/alert';
 import { invoke } from '../shell/bridge';
 import { upgradeSelects } from '../shell/custom-select';
 import { escapeHtml } from '../shell/escape';
-import { page } from '../shell/page-state';
-import { renderApp } from '../shell/render';
+import type { ViewContext } from '../games/view-context';
+import { leaveRoom } from '../session/enter-room';
+import { session } from '../session/session';
 import { currentInvitation, drawInviteQr } from './invitations';
+import { ui } from './ui-state';
 
 export interface RoomFrameInfo {
   st: RoomState;
@@ -32,11 +34,11 @@ const TABS: Array<[GameType, string]> = [
 
 function topbar(info: RoomFrameInfo): string {
   const { st, isHost } = info;
-  const place = page.roomTransport === 'wan' ? '🌐' + escapeHtml(st.roomId) : WIFI_ICON + '内网';
+  const place = session.roomTransport === 'wan' ? '🌐' + escapeHtml(st.roomId) : WIFI_ICON + '内网';
   let right = '';
   if (isHost && !st.locked) right += `<button id="moreGamesBtn" type="button" class="btn small">更多</button>`;
   if (isHost) {
-    right += `<button id="qrToggleBtn" type="button" class="btn small">${page.roomTransport === 'wan' ? '邀请链接' : '二维码'}</button>`;
+    right += `<button id="qrToggleBtn" type="button" class="btn small">${session.roomTransport === 'wan' ? '邀请链接' : '二维码'}</button>`;
     right += st.locked
       ? `<button id="lockBtn" type="button" class="btn small">解锁</button>`
       : `<button id="lockBtn" type="button" class="btn small primary">锁定</button>`;
@@ -66,7 +68,7 @@ function tabsOrBanner(info: RoomFrameInfo): string {
 
 function inviteModal(info: RoomFrameInfo): string {
   const title =
-    page.roomTransport === 'wan' ? '🌐 公网房间号：' + escapeHtml(info.st.roomId) : '📱 局域网二维码（同 Wi-Fi/热点扫码）';
+    session.roomTransport === 'wan' ? '🌐 公网房间号：' + escapeHtml(info.st.roomId) : '📱 局域网二维码（同 Wi-Fi/热点扫码）';
   return (
     `<div id="qrModalBackdrop" class="qr-modal-backdrop"><div class="qr-modal-card">` +
     `<div class="qr-modal-title">${title}</div>` +
@@ -96,20 +98,20 @@ export function renderRoomFrame(viewMarkup: string, info: RoomFrameInfo): string
     topbar(info) +
     tabsOrBanner(info) +
     viewMarkup +
-    (info.isHost && page.inviteModalOpen ? inviteModal(info) : '') +
-    (info.isHost && page.moreGamesOpen ? moreGamesModal(info) : '') +
+    (info.isHost && ui.inviteModalOpen ? inviteModal(info) : '') +
+    (info.isHost && ui.moreGamesOpen ? moreGamesModal(info) : '') +
     `</div>`
   );
 }
 
 async function leave(): Promise<void> {
   haltGames();
-  page.inviteModalOpen = false;
-  page.moreGamesOpen = false;
+  ui.inviteModalOpen = false;
+  ui.moreGamesOpen = false;
   dreamView.seatOrderOpen = false;
-  const room = page.currentRoom;
+  const room = session.currentRoom;
   if (!room) return;
-  if (page.isDesktopApp && room.isHost && page.roomTransport === 'lan') {
+  if (ui.isDesktopApp && room.isHost && session.roomTransport === 'lan') {
     try {
       await invoke('stop_host_room');
     } catch {
@@ -117,61 +119,59 @@ async function leave(): Promise<void> {
       return;
     }
   }
-  if (page.currentRoom !== room) return;
-  room.disconnect();
-  page.currentRoom = null;
-  renderApp();
+  if (session.currentRoom !== room) return;
+  leaveRoom();
 }
 
-function pickGame(gameType: string): void {
-  const room = page.currentRoom;
-  page.moreGamesOpen = false;
+function pickGame(ctx: ViewContext, gameType: string): void {
+  const room = session.currentRoom;
+  ui.moreGamesOpen = false;
   if (!room) return;
   const st = room.state;
   if (!gameType || gameType === (st.gameType || 'dice')) {
-    renderApp();
+    ctx.redraw();
     return;
   }
   if (isTwoPlayerGame(gameType) && st.players.length > 2) {
-    renderApp();
+    ctx.redraw();
     showAlert(
       `当前房间已有 ${st.players.length} 人（超过 2 人），双人游戏仅限 2 人游玩，请先退出当前房间后重新建房！`,
       '人数超出限制',
     );
     return;
   }
-  room.sendAction({ type: 'SWITCH_GAME', gameType });
+  ctx.send({ type: 'SWITCH_GAME', gameType });
 }
 
 function on(id: string, handler: () => void): void {
   document.getElementById(id)?.addEventListener('click', handler);
 }
 
-export function bindRoomFrame(canChangeGame: boolean): void {
+export function bindRoomFrame(ctx: ViewContext, canChangeGame: boolean): void {
   // The modal's canvas is new at every draw, so the code is drawn anew each time.
-  if (page.currentRoom?.isHost && page.inviteModalOpen) drawInviteQr('hostQrCanvas');
+  if (ctx.isHost && ui.inviteModalOpen) drawInviteQr('hostQrCanvas');
   const toggle = (change: () => void) => () => {
     change();
-    renderApp();
+    ctx.redraw();
   };
   on('leaveBtn', () => void leave());
-  on('qrToggleBtn', toggle(() => (page.inviteModalOpen = !page.inviteModalOpen)));
-  on('closeQrModalBtn', toggle(() => (page.inviteModalOpen = false)));
-  on('moreGamesBtn', toggle(() => (page.moreGamesOpen = true)));
-  on('closeMoreGamesBtn', toggle(() => (page.moreGamesOpen = false)));
+  on('qrToggleBtn', toggle(() => (ui.inviteModalOpen = !ui.inviteModalOpen)));
+  on('closeQrModalBtn', toggle(() => (ui.inviteModalOpen = false)));
+  on('moreGamesBtn', toggle(() => (ui.moreGamesOpen = true)));
+  on('closeMoreGamesBtn', toggle(() => (ui.moreGamesOpen = false)));
   document.querySelectorAll<HTMLElement>('.mg-pick').forEach((el) =>
-    el.addEventListener('click', () => pickGame(el.dataset.gt ?? '')),
+    el.addEventListener('click', () => pickGame(ctx, el.dataset.gt ?? '')),
   );
   on('lockBtn', () => {
-    const room = page.currentRoom;
+    const room = session.currentRoom;
     if (room) room.setLocked(!room.state.locked);
   });
   if (canChangeGame) {
     document.querySelectorAll<HTMLElement>('.gt-tab').forEach((el) =>
       el.addEventListener('click', () => {
-        const room = page.currentRoom;
+        const room = session.currentRoom;
         const gt = el.dataset.gt ?? '';
-        if (room && gt && gt !== (room.state.gameType || 'dice')) room.sendAction({ type: 'SWITCH_GAME', gameType: gt });
+        if (room && gt && gt !== (room.state.gameType || 'dice')) ctx.send({ type: 'SWITCH_GAME', gameType: gt });
       }),
     );
   }

@@ -1,9 +1,8 @@
 // The support dialog of both lobbies: a thanks, the support image and a button
 // that saves it. A long press or a right click on the image saves it too.
 import { escapeHtml } from '../shell/escape';
-import { page } from '../shell/page-state';
-import { renderApp } from '../shell/render';
 import { saveDonateImage, SUPPORT_IMAGE_URL } from './donate-image-save';
+import { ui, type PageContext } from './ui-state';
 
 const LONG_PRESS_MS = 550;
 
@@ -19,9 +18,9 @@ export function renderSupportDialog(): string {
   );
 }
 
-function closeDialog(): void {
-  page.supportOpen = false;
-  renderApp();
+function closeDialog(page: PageContext): void {
+  ui.supportOpen = false;
+  page.redraw();
 }
 
 let pressTimer: ReturnType<typeof setTimeout> | null = null;
@@ -62,15 +61,15 @@ function bindLongPress(img: HTMLElement): void {
 }
 
 /** Binds the open dialog's handlers after a lobby's render; binds nothing when it is closed. */
-export function bindSupportDialog(): void {
+export function bindSupportDialog(page: PageContext): void {
   // A press on an image that the render has replaced would never see its end.
   cancelPress();
   pressSaved = false;
   const backdrop = document.getElementById('donateModalBackdrop');
   backdrop?.addEventListener('click', (e) => {
-    if (e.target === backdrop) closeDialog();
+    if (e.target === backdrop) closeDialog(page);
   });
-  document.getElementById('closeDonateModalBtn')?.addEventListener('click', closeDialog);
+  document.getElementById('closeDonateModalBtn')?.addEventListener('click', () => closeDialog(page));
   document.getElementById('saveDonateQrBtn')?.addEventListener('click', () => void saveDonateImage());
   const img = document.querySelector<HTMLElement>('img.donate-qr-img');
   if (img) bindLongPress(img);

@@ -1,17 +1,16 @@
 // Where the support dialog plugs into both lobbies: the lobby asks for its
 // markup while it is open and lets it bind its own handlers after the lobby's.
-import { page } from '../shell/page-state';
-import { renderApp } from '../shell/render';
 import { bindSupportDialog, renderSupportDialog } from './support-dialog';
+import { ui, type PageContext } from './ui-state';
 
 export function supportDialogMarkup(): string {
-  return page.supportOpen ? renderSupportDialog() : '';
+  return ui.supportOpen ? renderSupportDialog() : '';
 }
 
-export function bindSupport(): void {
+export function bindSupport(page: PageContext): void {
   document.getElementById('donateAuthorBtn')?.addEventListener('click', () => {
-    page.supportOpen = true;
-    renderApp();
+    ui.supportOpen = true;
+    page.redraw();
   });
-  bindSupportDialog();
+  bindSupportDialog(page);
 }

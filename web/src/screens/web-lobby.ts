@@ -8,6 +8,7 @@ import { unlockSoundEngines } from '../sound/engines';
 import { isWsAddress, joinLan, joinWan } from './join-roads';
 import { bindNameField, lobbyHeader, nameCard, takeName } from './lobby-header';
 import { bindSupport, supportDialogMarkup } from './support-slot';
+import type { PageContext } from './ui-state';
 
 function inRoomLinkForm(): boolean {
   return !!pageParams.room && !pageParams.ws;
@@ -52,8 +53,8 @@ function joinNow(): void {
   }
 }
 
-export function bindWebLobby(): void {
+export function bindWebLobby(page: PageContext): void {
   bindNameField('webNameInput');
   document.getElementById('webJoinNowBtn')?.addEventListener('click', joinNow);
-  bindSupport();
+  bindSupport(page);
 }

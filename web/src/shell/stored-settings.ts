@@ -1,7 +1,23 @@
 // Settings that last in the page's browser storage: the player's name and the
 // internet-room settings.
 import { cutName } from '../room/player-id';
-import { page, wanSettings, type WanSettings } from './page-state';
+
+export interface WanSettings {
+  protoType: string;
+  webDomain: string;
+  serverAddr: string;
+  token: string;
+  fixedRoomId: string;
+}
+
+/** The internet-room settings: stored values over these defaults, read at load. */
+export const wanSettings: WanSettings = {
+  protoType: 'ws_relay',
+  webDomain: '',
+  serverAddr: '',
+  token: '',
+  fixedRoomId: '',
+};
 
 export const NAME_KEY = 'mirthwick_name_v2';
 export const LAST_WS_KEY = 'mirthwick_last_ws';
@@ -38,14 +54,18 @@ export function repairName(stored: string | null, random: () => number = Math.ra
   return cutName(name);
 }
 
-export function loadMyName(): void {
-  page.myName = repairName(readStorage(NAME_KEY));
-  writeStorage(NAME_KEY, page.myName);
+/** The stored name as repaired, written back. */
+export function loadStoredName(): string {
+  const name = repairName(readStorage(NAME_KEY));
+  writeStorage(NAME_KEY, name);
+  return name;
 }
 
-export function saveMyName(name: string): void {
-  page.myName = cutName(name);
-  writeStorage(NAME_KEY, page.myName);
+/** Stores a name cut to 8 and gives it back as stored. */
+export function storeName(name: string): string {
+  const cut = cutName(name);
+  writeStorage(NAME_KEY, cut);
+  return cut;
 }
 
 export function loadWanSettings(): void {

@@ -1,12 +1,9 @@
 // BombView: the range setting, the two names, the arena with the closing
 // range or the explosion, the last guesses, and the keypad or start button.
-import type { GameAction, RoomPlayer } from '../../room/types';
+import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { page } from '../../shell/page-state';
 import { bombView } from './view-state';
-import { isHostDevice } from '../host-check';
-import { renderApp } from '../../shell/render';
-import type { ViewContext } from '../../shell/view-context';
+import type { ViewContext } from '../view-context';
 import { playEffect } from '../../sound';
 import { BOMB_RANGES, DEFAULT_BOMB_RANGE, initBombGame, type BombGameData } from './state';
 
@@ -16,10 +13,6 @@ const KEYS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'C', '0', '⌫'];
 
 export function bombRecordOf(gameData: unknown): BombGameData {
   return gameData ? (gameData as BombGameData) : initBombGame({ maxRange: DEFAULT_BOMB_RANGE });
-}
-
-function send(action: GameAction): void {
-  page.currentRoom?.sendAction(action);
 }
 
 function teamClassOf(player: RoomPlayer): string {
@@ -37,7 +30,7 @@ interface Flags {
 function flagsOf(ctx: ViewContext, game: BombGameData): Flags {
   const playing = game.phase === 'playing';
   const myTurn =
-    playing && (!game.turnPlayerId || game.turnPlayerId === page.myPlayerId || ctx.st.players.length < 2);
+    playing && (!game.turnPlayerId || game.turnPlayerId === ctx.myId || ctx.st.players.length < 2);
   const typed = Number(bombView.input);
   const valid =
     myTurn && bombView.input !== '' && Number.isInteger(typed) && typed > game.min && typed < game.max;
@@ -53,8 +46,8 @@ function playExplosionOnce(game: BombGameData): void {
   bombView.lastPhase = game.phase;
 }
 
-function renderSettings(game: BombGameData, frozen: boolean): string {
-  const disabled = !isHostDevice() || frozen ? ' disabled' : '';
+function renderSettings(ctx: ViewContext, game: BombGameData, frozen: boolean): string {
+  const disabled = !ctx.isHost || frozen ? ' disabled' : '';
   const buttons = BOMB_RANGES.map(
     (r) =>
       `<button class="bomb-cfg-btn${game.maxRange === r ? ' active' : ''}" data-range="${r}"${disabled}>1~${r}</button>`,
@@ -71,7 +64,7 @@ function renderPlayers(ctx: ViewContext): string {
     : `<span class="player-name muted">等待${ctx.oppRoleTag}加入...</span>`;
   return (
     `<div class="card compact-card bomb-players-bar row-between">${opp}<span class="bomb-vs-tag">VS</span>` +
-    `<span class="player-name ${ctx.myTeamClass}">${escapeHtml(page.myName)}</span></div>`
+    `<span class="player-name ${ctx.myTeamClass}">${escapeHtml(ctx.myName)}</span></div>`
   );
 }
 
@@ -107,7 +100,7 @@ function renderArena(ctx: ViewContext, game: BombGameData, flags: Flags): string
     const turn = players.find((p) => p.id === game.turnPlayerId);
     const turnName = turn
       ? `<b class="${teamClassOf(turn)}">${escapeHtml(turn.name)}</b>`
-      : `<b class="${ctx.myTeamClass}">${escapeHtml(page.myName)}</b>`;
+      : `<b class="${ctx.myTeamClass}">${escapeHtml(ctx.myName)}</b>`;
     const typedBad = bombView.input !== '' && !flags.valid;
     const preview =
       bombView.input !== ''
@@ -153,14 +146,14 @@ export function renderBombView(ctx: ViewContext): string {
   playExplosionOnce(game);
   const flags = flagsOf(ctx, game);
   return (
-    renderSettings(game, flags.frozen) +
+    renderSettings(ctx, game, flags.frozen) +
     renderPlayers(ctx) +
     renderArena(ctx, game, flags) +
     (flags.playing ? renderKeypad(game, flags) : renderStart(flags))
   );
 }
 
-function pressKey(key: string): void {
+function pressKey(ctx: ViewContext, key: string): void {
   playEffect('key');
   if (key === 'C') {
     bombView.input = '';
@@ -170,19 +163,20 @@ function pressKey(key: string): void {
     if (bombView.input === '' && key === '0') return;
     bombView.input += key;
   }
-  renderApp();
+  ctx.redraw();
 }
 
 export function bindBombView(ctx: ViewContext): void {
   const game = bombRecordOf(ctx.st.gameData);
-  if (isHostDevice() && !ctx.st.locked && game.phase !== 'playing') {
+  const send = ctx.send;
+  if (ctx.isHost && !ctx.st.locked && game.phase !== 'playing') {
     document.querySelectorAll<HTMLButtonElement>('.bomb-cfg-btn').forEach((btn) => {
       btn.addEventListener('click', () => send({ type: 'BOMB_UPDATE_CONFIG', maxRange: Number(btn.dataset.range) }));
     });
   }
 
   document.querySelectorAll<HTMLButtonElement>('.kp-btn').forEach((btn) => {
-    btn.addEventListener('click', () => pressKey(btn.dataset.key ?? ''));
+    btn.addEventListener('click', () => pressKey(ctx, btn.dataset.key ?? ''));
   });
 
   document.getElementById('bombStartBtn')?.addEventListener('click', () => {

@@ -1,12 +1,10 @@
 // DiceView: the settings card, the opponent's zone, the bluff summary, my own
 // dice stage and the main button, plus the countdown that times each roll.
-import type { GameAction, RoomPlayer } from '../../room/types';
+import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { lobbySettings, page } from '../../shell/page-state';
+import { lobbySettings } from '../../session/lobby-settings';
 import { diceView } from './view-state';
-import { isHostDevice } from '../host-check';
-import { renderApp } from '../../shell/render';
-import type { ViewContext } from '../../shell/view-context';
+import type { ViewContext } from '../view-context';
 import { diceRollSound } from '../../sound';
 import { countBluffFaces, diceResults, type DiceBadge } from './rules';
 import { renderDie, renderMiniDie, splitRows } from './die-markup';
@@ -25,10 +23,6 @@ const MODE_BUTTONS: ReadonlyArray<readonly [string, DiceMode, string]> = [
 /** The room's dice record, or one from this device's own lobby settings before the first state. */
 export function diceRecordOf(gameData: unknown): DiceGameData {
   return gameData ? (gameData as DiceGameData) : initDiceGame(lobbySettings);
-}
-
-function send(action: GameAction): void {
-  page.currentRoom?.sendAction(action);
 }
 
 function facesOf(game: DiceGameData, playerId: string | undefined): number[] {
@@ -80,8 +74,8 @@ function totalCell(game: DiceGameData, side: Side): string {
   );
 }
 
-function renderSettings(game: DiceGameData, frozen: boolean, n: number): string {
-  const host = isHostDevice();
+function renderSettings(ctx: ViewContext, game: DiceGameData, frozen: boolean, n: number): string {
+  const host = ctx.isHost;
   const modeDisabled = !host || frozen ? ' disabled' : '';
   const sliderDisabled = !host || frozen || game.mode === 'zhajinhua' ? ' disabled' : '';
   const buttons = MODE_BUTTONS.map(
@@ -154,7 +148,7 @@ function renderMyStage(ctx: ViewContext, game: DiceGameData, side: Side): string
   return (
     `<div class="my-stage-wrapper">` +
     `<div class="stage-top-edge player-header-grid">` +
-    `<div class="hdr-left"><span class="player-name ${ctx.myTeamClass}">${escapeHtml(page.myName)}</span></div>` +
+    `<div class="hdr-left"><span class="player-name ${ctx.myTeamClass}">${escapeHtml(ctx.myName)}</span></div>` +
     `<div class="hdr-center">${centre}</div><div class="hdr-right">${totalCell(game, side)}</div></div>` +
     `<div id="myCupArea" class="my-dice-stage layout-count-${escapeHtml(layout)}${covered ? ' cup-covered' : ''}">${dice}</div>` +
     `</div>`
@@ -182,8 +176,8 @@ export function renderDiceView(ctx: ViewContext): string {
   const m = countdownNumber(game);
   const results = diceResults(game, ctx.st.players as RoomPlayer[]);
   const mine: Side = {
-    faces: facesOf(game, page.myPlayerId),
-    badge: results[page.myPlayerId],
+    faces: facesOf(game, ctx.myId),
+    badge: results[ctx.myId],
     teamClass: ctx.myTeamClass,
   };
   const theirs: Side = {
@@ -193,7 +187,7 @@ export function renderDiceView(ctx: ViewContext): string {
   };
   const summary = game.phase === 'revealed' && game.mode === 'bluff' ? renderSummary(game) : '';
   return (
-    renderSettings(game, frozen, n) +
+    renderSettings(ctx, game, frozen, n) +
     renderOpponent(ctx, game, theirs, m) +
     summary +
     renderMyStage(ctx, game, mine) +
@@ -216,7 +210,7 @@ function writeCountdown(seconds: number): void {
 }
 
 /** Starts, keeps or ends this device's countdown and roll sound; runs after every draw. */
-export function diceCountdown(game: DiceGameData): void {
+export function diceCountdown(game: DiceGameData, device: Pick<ViewContext, 'isHost' | 'send'>): void {
   const rolling = game.phase === 'rolling';
   if (rolling && isNewRoll(game)) {
     const duration = countdownMs(game);
@@ -238,14 +232,14 @@ export function diceCountdown(game: DiceGameData): void {
     if (left > 0) return;
     stopTicker();
     // Only the host's device ends the roll; a guest waits at 0 for the host's state.
-    if (isHostDevice()) send({ type: 'FINISH_ROLL', playerName: COUNTDOWN_END_NAME });
+    if (device.isHost) device.send({ type: 'FINISH_ROLL', playerName: COUNTDOWN_END_NAME });
   };
   diceView.ticker = setInterval(tick, TICK_MS);
 }
 
 let peekRelease: AbortController | null = null;
 
-function bindPeeking(game: DiceGameData): void {
+function bindPeeking(game: DiceGameData, redraw: () => void): void {
   peekRelease?.abort();
   peekRelease = null;
   const guessing = game.phase === 'guessing';
@@ -254,7 +248,7 @@ function bindPeeking(game: DiceGameData): void {
       ev.preventDefault();
       if (!diceView.peeking) {
         diceView.peeking = true;
-        renderApp();
+        redraw();
       }
     });
   }
@@ -267,16 +261,16 @@ function bindPeeking(game: DiceGameData): void {
     if (peekRelease === release) peekRelease = null;
     if (diceView.peeking) {
       diceView.peeking = false;
-      renderApp();
+      redraw();
     }
   };
   window.addEventListener('pointerup', onRelease, { once: true, signal: release.signal });
   window.addEventListener('pointercancel', onRelease, { once: true, signal: release.signal });
 }
 
-export function bindDiceView(game: DiceGameData): void {
-  const st = page.currentRoom?.state;
-  const settingsLive = isHostDevice() && !st?.locked && game.phase !== 'rolling' && game.phase !== 'guessing';
+export function bindDiceView(game: DiceGameData, ctx: ViewContext): void {
+  const send = ctx.send;
+  const settingsLive = ctx.isHost && !ctx.st.locked && game.phase !== 'rolling' && game.phase !== 'guessing';
   if (settingsLive) {
     for (const [id, mode] of MODE_BUTTONS) {
       document.getElementById(id)?.addEventListener('click', () => send({ type: 'UPDATE_CONFIG', mode }));
@@ -294,10 +288,10 @@ export function bindDiceView(game: DiceGameData): void {
 
   document.getElementById('revealBtn')?.addEventListener('click', () => {
     diceRollSound.stopRolling(true);
-    send({ type: 'REVEAL_CUPS', playerName: page.myName });
+    send({ type: 'REVEAL_CUPS', playerName: ctx.myName });
   });
 
-  bindPeeking(game);
+  bindPeeking(game, ctx.redraw);
 }
 
 /** The dice entry of the game-view table: the countdown runs before the handlers are bound. */
@@ -305,7 +299,7 @@ export const diceGameView = {
   render: renderDiceView,
   bind(ctx: ViewContext): void {
     const game = diceRecordOf(ctx.st.gameData);
-    diceCountdown(game);
-    bindDiceView(game);
+    diceCountdown(game, ctx);
+    bindDiceView(game, ctx);
   },
 };

@@ -2,14 +2,11 @@
 // around the public card and my own hole card, the peek and deal buttons, and
 // the dealer, rename and seat-order dialogs.
 import { cutName } from '../../room/player-id';
-import type { GameAction, RoomPlayer } from '../../room/types';
+import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { page } from '../../shell/page-state';
 import { dreamView } from './view-state';
-import { isHostDevice } from '../host-check';
-import { renderApp } from '../../shell/render';
-import { saveMyName } from '../../shell/stored-settings';
-import type { ViewContext } from '../../shell/view-context';
+import { setMyName } from '../../session/session';
+import type { ViewContext } from '../view-context';
 import { dealSound, playDealSound, playEffect } from '../../sound';
 import { renderCard } from '../poker/card-markup';
 import { dealerPicker, renameDialog, seatOrderDialog } from './dialogs';
@@ -22,10 +19,6 @@ const RENAME_FOCUS_DELAY_MS = 30;
 const PEEK_DING_HZ = 1046.5;
 const OPEN_DING_HZ = 1318.5;
 const COVER_DING_HZ = 880;
-
-function send(action: GameAction): void {
-  page.currentRoom?.sendAction(action);
-}
 
 function own<T>(map: Record<string, T> | undefined, id: string): T | undefined {
   return map && Object.prototype.hasOwnProperty.call(map, id) ? map[id] : undefined;
@@ -60,12 +53,12 @@ interface Me {
   opened: boolean;
 }
 
-function meOf(game: DreamGameData): Me {
-  const id = page.myPlayerId;
+function meOf(ctx: ViewContext, game: DreamGameData): Me {
+  const id = ctx.myId;
   return {
     id,
     isDealer: !!game.dealerId && game.dealerId === id,
-    isHost: isHostDevice(),
+    isHost: ctx.isHost,
     hasCard: !!own(game.hands, id),
     peeked: !!own(game.peeked, id),
     opened: !!own(game.opened, id),
@@ -73,11 +66,11 @@ function meOf(game: DreamGameData): Me {
 }
 
 /** The deal sound and the fly-in of the new cards, once per deal on every device. */
-function runDealEffects(game: DreamGameData): void {
+function runDealEffects(game: DreamGameData, myId: string): void {
   const seq = Number(game.dealSeq) || 0;
   if (seq === 0 || seq === dreamView.lastDealSeq) return;
   dreamView.lastDealSeq = seq;
-  if (game.lastDealtTargets.includes(page.myPlayerId)) {
+  if (game.lastDealtTargets.includes(myId)) {
     dreamView.covered = false;
     dreamView.holding = false;
     dreamView.dealAnimating = true;
@@ -202,15 +195,15 @@ function renderDialogs(ctx: ViewContext, game: DreamGameData, me: Me): string {
   const seated = seatedPlayers(ctx, game).map((s) => s.player);
   return (
     (dreamView.dealerPickerOpen ? dealerPicker(seated, me.id) : '') +
-    (dreamView.renameOpen ? renameDialog(renameDraft ?? page.myName) : '') +
+    (dreamView.renameOpen ? renameDialog(renameDraft ?? ctx.myName) : '') +
     (dreamView.seatOrderOpen ? seatOrderDialog(seated, dreamView.swapFirstId) : '')
   );
 }
 
 export function renderDreamView(ctx: ViewContext): string {
   const game = dreamRecordOf(ctx);
-  runDealEffects(game);
-  const me = meOf(game);
+  runDealEffects(game, ctx.myId);
+  const me = meOf(ctx, game);
   return (
     renderDeckBar(game, me) +
     (game.notice ? `<div class="dj-notice-line">${escapeHtml(game.notice)}</div>` : '') +
@@ -226,34 +219,31 @@ export function renderDreamView(ctx: ViewContext): string {
  */
 let renameDraft: string | null = null;
 
-function redraw(change: () => void): void {
-  change();
-  renderApp();
-}
-
-function takeRename(): void {
+function takeRename(ctx: ViewContext): void {
   const input = document.getElementById('djRenameInput') as HTMLInputElement | null;
   const name = cutName((input?.value ?? '').trim());
   dreamView.renameOpen = false;
   renameDraft = null;
   if (name) {
-    saveMyName(name);
-    send({ type: 'DJ_RENAME', name });
+    setMyName(name);
+    ctx.send({ type: 'DJ_RENAME', name });
   }
-  renderApp();
+  ctx.redraw();
 }
 
-function swapPick(id: string): void {
+function swapPick(ctx: ViewContext, id: string): void {
   const first = dreamView.swapFirstId;
   if (first === null) dreamView.swapFirstId = id;
   else if (first === id) dreamView.swapFirstId = null;
   else {
     dreamView.swapFirstId = null;
-    send({ type: 'DJ_SWAP_SEATS', idA: first, idB: id });
+    ctx.send({ type: 'DJ_SWAP_SEATS', idA: first, idB: id });
   }
-  renderApp();
+  ctx.redraw();
 }
 
+/** How the window-wide release redraws: the latest drawing's. */
+let releaseRedraw: () => void = () => {};
 let releaseInstalled = false;
 
 /**
@@ -267,13 +257,14 @@ function installHoldRelease(): void {
   const release = () => {
     if (!dreamView.holding) return;
     dreamView.holding = false;
-    renderApp();
+    releaseRedraw();
   };
   window.addEventListener('pointerup', release);
   window.addEventListener('pointercancel', release);
 }
 
-function bindMyCard(me: Me): void {
+function bindMyCard(ctx: ViewContext, me: Me): void {
+  releaseRedraw = ctx.redraw;
   const half = document.getElementById('djMyCardHalf');
   if (!half || !me.hasCard || !me.peeked || me.opened) return;
   installHoldRelease();
@@ -282,13 +273,13 @@ function bindMyCard(me: Me): void {
     dreamView.covered = true;
     dreamView.holding = false;
     dealSound.playDing(COVER_DING_HZ);
-    renderApp();
+    ctx.redraw();
   });
   half.addEventListener('pointerdown', (ev) => {
     if (!dreamView.covered) return;
     ev.preventDefault();
     dreamView.holding = true;
-    renderApp();
+    ctx.redraw();
   });
 }
 
@@ -301,8 +292,12 @@ export function bindDreamView(ctx: ViewContext): void {
   dreamView.dealAnimating = false;
   dreamView.publicAnimating = false;
   const game = dreamRecordOf(ctx);
-  const me = meOf(game);
-
+  const me = meOf(ctx, game);
+  const send = ctx.send;
+  const redraw = (change: () => void) => {
+    change();
+    ctx.redraw();
+  };
   on('djDealBtn', () => {
     if (!me.isDealer) return;
     dealSound.unlock();
@@ -336,7 +331,7 @@ export function bindDreamView(ctx: ViewContext): void {
       dreamView.dealerPickerOpen = false;
       playEffect('safe');
       send({ type: 'DJ_TRANSFER_DEALER', targetId: btn.dataset.pickDealer ?? '' });
-      renderApp();
+      ctx.redraw();
     });
   });
 
@@ -355,12 +350,12 @@ export function bindDreamView(ctx: ViewContext): void {
       renameDraft = null;
     }),
   );
-  on('djRenameSaveBtn', takeRename);
+  on('djRenameSaveBtn', () => takeRename(ctx));
   const renameInput = document.getElementById('djRenameInput') as HTMLInputElement | null;
   if (renameInput) {
     renameInput.addEventListener('input', () => (renameDraft = renameInput.value));
     renameInput.addEventListener('keydown', (ev) => {
-      if (ev.key === 'Enter') takeRename();
+      if (ev.key === 'Enter') takeRename(ctx);
     });
     // A redraw while typing gives the new input the focus and the caret back.
     if (renameDraft !== null) {
@@ -382,10 +377,10 @@ export function bindDreamView(ctx: ViewContext): void {
     }),
   );
   document.querySelectorAll<HTMLButtonElement>('[data-swap-pid]').forEach((btn) => {
-    btn.addEventListener('click', () => swapPick(btn.dataset.swapPid ?? ''));
+    btn.addEventListener('click', () => swapPick(ctx, btn.dataset.swapPid ?? ''));
   });
 
-  bindMyCard(me);
+  bindMyCard(ctx, me);
 }
 
 export const DreamView = { render: renderDreamView, bind: bindDreamView };

@@ -2,7 +2,7 @@
 // the two statuses, the two card rows, the felt and the action buttons.
 import { escapeHtml } from '../../shell/escape';
 import { cardView } from './view-state';
-import type { ViewContext } from '../../shell/view-context';
+import type { ViewContext } from '../view-context';
 import type { Card } from '../cards';
 import { blackjackPoints } from './blackjack-score';
 import { renderCard } from './card-markup';

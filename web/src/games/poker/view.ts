@@ -2,13 +2,9 @@
 // the own hand on a felt below, the actions at the bottom. Every device holds
 // the whole record; this view alone hides the opponent's cards until the hand
 // is revealed, and covers the own hand by flags that live on this device.
-import type { GameAction } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { page } from '../../shell/page-state';
 import { cardView, uncoverCardHands } from './view-state';
-import { isHostDevice } from '../host-check';
-import { renderApp } from '../../shell/render';
-import type { ViewContext } from '../../shell/view-context';
+import type { ViewContext } from '../view-context';
 import { dealSound, playDealSound, playEffect } from '../../sound';
 import type { Card } from '../cards';
 import { initPokerGame, pokerSubModes, type PokerGameData } from './state';
@@ -24,10 +20,6 @@ const COVER_DING = 880;
 export function pokerRecordOf(gameData: unknown): PokerGameData {
   const usable = !!gameData && typeof gameData === 'object' && !!(gameData as { subMode?: unknown }).subMode;
   return usable ? (gameData as PokerGameData) : initPokerGame();
-}
-
-function send(action: GameAction): void {
-  page.currentRoom?.sendAction(action);
 }
 
 function cardsIn(map: Record<string, Card[]> | undefined, id: string | null): Card[] {
@@ -50,7 +42,7 @@ function runRenderEffects(game: PokerGameData): void {
 
 function renderSettings(ctx: ViewContext, game: PokerGameData): string {
   const frozen = ctx.st.locked || game.phase === 'playing';
-  const readOnly = !isHostDevice() || frozen;
+  const readOnly = !ctx.isHost || frozen;
   const buttons = pokerSubModes
     .map(
       (m) =>
@@ -75,9 +67,9 @@ function partsFor(ctx: ViewContext, game: PokerGameData): TableParts {
   const seat: Seat = {
     game,
     ctx,
-    myId: page.myPlayerId,
+    myId: ctx.myId,
     oppId,
-    myCards: cardsIn(game.hands, page.myPlayerId),
+    myCards: cardsIn(game.hands, ctx.myId),
     oppCards: cardsIn(game.hands, oppId),
   };
   if (game.subMode === 'blackjack') return blackjackParts(seat);
@@ -102,7 +94,7 @@ function renderMyStage(ctx: ViewContext, parts: TableParts): string {
   return (
     '<div class="my-stage-wrapper poker-my-stage">' +
     '<div class="stage-top-edge player-header-grid">' +
-    `<div class="hdr-left"><span class="player-name ${ctx.myTeamClass}">${escapeHtml(page.myName)}</span></div>` +
+    `<div class="hdr-left"><span class="player-name ${ctx.myTeamClass}">${escapeHtml(ctx.myName)}</span></div>` +
     `<div class="hdr-center">${parts.myStatus}</div><div class="hdr-right">${parts.myRight}</div></div>` +
     `<div${id} class="poker-my-felt${parts.holdZone ? ' is-hold-peek-zone' : ''}">${parts.feltContent}</div>` +
     '</div>'
@@ -134,7 +126,7 @@ type CoverFlag = 'zjhCovered' | 'bjCovered';
 let pendingRelease: (() => void) | null = null;
 
 /** A hold that began on the felt ends on the next pointer up or cancel anywhere in the window. */
-function releaseOnNextPointerUp(flag: HoldFlag): void {
+function releaseOnNextPointerUp(flag: HoldFlag, redraw: () => void): void {
   if (pendingRelease) return;
   const release = () => {
     window.removeEventListener('pointerup', release);
@@ -142,7 +134,7 @@ function releaseOnNextPointerUp(flag: HoldFlag): void {
     pendingRelease = null;
     if (cardView[flag]) {
       cardView[flag] = false;
-      renderApp();
+      redraw();
     }
   };
   pendingRelease = release;
@@ -150,36 +142,36 @@ function releaseOnNextPointerUp(flag: HoldFlag): void {
   window.addEventListener('pointercancel', release);
 }
 
-function startHold(event: Event, flag: HoldFlag): void {
+function startHold(event: Event, flag: HoldFlag, redraw: () => void): void {
   event.preventDefault();
   if (!cardView[flag]) {
     cardView[flag] = true;
-    renderApp();
+    redraw();
   }
 }
 
-function endHold(event: Event, flag: HoldFlag): void {
+function endHold(event: Event, flag: HoldFlag, redraw: () => void): void {
   event.preventDefault();
   if (cardView[flag]) {
     cardView[flag] = false;
-    renderApp();
+    redraw();
   }
 }
 
 /** The felt covers the hand on a tap while face up, and shows it while held once covered. */
-function bindFelt(felt: HTMLElement | null, cover: CoverFlag, hold: HoldFlag): void {
+function bindFelt(felt: HTMLElement | null, cover: CoverFlag, hold: HoldFlag, redraw: () => void): void {
   if (!felt) return;
   if (!cardView[cover]) {
     felt.addEventListener('click', () => {
       cardView[cover] = true;
       cardView[hold] = false;
       dealSound.playDing(COVER_DING);
-      renderApp();
+      redraw();
     });
   } else {
     felt.addEventListener('pointerdown', (e) => {
-      releaseOnNextPointerUp(hold);
-      startHold(e, hold);
+      releaseOnNextPointerUp(hold, redraw);
+      startHold(e, hold, redraw);
     });
   }
 }
@@ -191,9 +183,10 @@ function onClick(id: string, handler: () => void): void {
 export function bindPokerView(ctx: ViewContext): void {
   const game = pokerRecordOf(ctx.st.gameData);
   const playing = game.phase === 'playing';
-  const me = page.myPlayerId;
+  const me = ctx.myId;
+  const { send, redraw } = ctx;
 
-  if (isHostDevice() && !ctx.st.locked && !playing) {
+  if (ctx.isHost && !ctx.st.locked && !playing) {
     document.querySelectorAll<HTMLButtonElement>('.poker-sub-btn').forEach((btn) => {
       btn.addEventListener('click', () => {
         if (btn.dataset.sub !== game.subMode) send({ type: 'POKER_UPDATE_CONFIG', subMode: btn.dataset.sub });
@@ -217,13 +210,13 @@ export function bindPokerView(ctx: ViewContext): void {
   onClick('pokerCoverBtn', () => {
     cardView.zjhCovered = true;
     cardView.zjhHolding = false;
-    renderApp();
+    redraw();
   });
   const holdBtn = document.getElementById('pokerHoldPeekBtn');
   if (holdBtn) {
-    holdBtn.addEventListener('pointerdown', (e) => startHold(e, 'zjhHolding'));
+    holdBtn.addEventListener('pointerdown', (e) => startHold(e, 'zjhHolding', redraw));
     for (const type of ['pointerup', 'pointerleave', 'pointercancel']) {
-      holdBtn.addEventListener(type, (e) => endHold(e, 'zjhHolding'));
+      holdBtn.addEventListener(type, (e) => endHold(e, 'zjhHolding', redraw));
     }
     holdBtn.addEventListener('contextmenu', (e) => e.preventDefault());
   }
@@ -236,7 +229,7 @@ export function bindPokerView(ctx: ViewContext): void {
     send({ type: 'POKER_REVEAL' });
   });
   if (game.subMode === 'zhajinhua' && playing && game.peeked?.[me] === true) {
-    bindFelt(document.getElementById('pokerZjhCardArea'), 'zjhCovered', 'zjhHolding');
+    bindFelt(document.getElementById('pokerZjhCardArea'), 'zjhCovered', 'zjhHolding', redraw);
   }
 
   onClick('bjHitBtn', () => {
@@ -249,7 +242,7 @@ export function bindPokerView(ctx: ViewContext): void {
     send({ type: 'POKER_BJ_STAND' });
   });
   if (game.subMode === 'blackjack' && playing && cardsIn(game.hands, me).length > 0) {
-    bindFelt(document.getElementById('pokerBjCardArea'), 'bjCovered', 'bjHolding');
+    bindFelt(document.getElementById('pokerBjCardArea'), 'bjCovered', 'bjHolding', redraw);
   }
 
   document.querySelectorAll<HTMLElement>('[data-draw-idx]').forEach((el) => {

@@ -1,11 +1,9 @@
 // RouletteView: the round header with the host's settings, the players in turn
 // order, the banner, the bomb with its wires as buttons, and the bottom button.
-import type { GameAction, RoomPlayer } from '../../room/types';
+import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
-import { page } from '../../shell/page-state';
 import { rouletteView } from './view-state';
-import { isHostDevice } from '../host-check';
-import type { ViewContext } from '../../shell/view-context';
+import type { ViewContext } from '../view-context';
 import { dealSound, getEffectsContext, playWireBlast, playWireSnip } from '../../sound';
 import { initRouletteGame, type RouletteGameData, type Wire } from './state';
 
@@ -19,10 +17,6 @@ const CSS_COLOR = /^(#[0-9a-fA-F]{3,8}|rgba?\(\s*[\d.]+\s*,\s*[\d.]+\s*,\s*[\d.]
 
 function cssColor(value: unknown, fallback: string): string {
   return typeof value === 'string' && CSS_COLOR.test(value) ? value : fallback;
-}
-
-function send(action: GameAction): void {
-  page.currentRoom?.sendAction(action);
 }
 
 export function rouletteRecordOf(ctx: ViewContext): RouletteGameData {
@@ -44,10 +38,10 @@ function derive(ctx: ViewContext, game: RouletteGameData): Derived {
   const solo = players.length <= 1;
   return {
     exploded,
-    myTurn: !exploded && (solo || game.turnPlayerId === page.myPlayerId),
+    myTurn: !exploded && (solo || game.turnPlayerId === ctx.myId),
     turnPlayer: players.find((p) => p.id === game.turnPlayerId) ?? players[0],
     safeLeft: game.wires.filter((w) => !w.cut && !w.isBomb).length,
-    hostControls: isHostDevice() && !ctx.st.locked,
+    hostControls: ctx.isHost && !ctx.st.locked,
   };
 }
 
@@ -102,7 +96,7 @@ function renderStrip(ctx: ViewContext, game: RouletteGameData, d: Derived): stri
       cls = ' is-boom';
       mark = '💥';
     }
-    const me = p.id === page.myPlayerId ? '(我)' : '';
+    const me = p.id === ctx.myId ? '(我)' : '';
     return (
       `<span class="rl-seat-chip${cls}"><span class="rl-seat-num">${i + 1}</span>` +
       `<span class="rl-seat-name">${escapeHtml(p.name)}${me}</span>${mark}</span>`
@@ -189,6 +183,7 @@ export function renderRouletteView(ctx: ViewContext): string {
 
 export function bindRouletteView(ctx: ViewContext): void {
   const game = rouletteRecordOf(ctx);
+  const send = ctx.send;
   document.querySelectorAll<HTMLButtonElement>('[data-cut-wire]').forEach((btn) => {
     btn.addEventListener('click', () => {
       if (game.phase !== 'playing' || btn.disabled) return;

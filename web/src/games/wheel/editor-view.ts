@@ -1,10 +1,8 @@
 // The preset editor's modal and its icon grid, drawn by the wheel view on the
 // host's device, and their handlers.
 import { escapeHtml } from '../../shell/escape';
-import { page } from '../../shell/page-state';
-import { isHostDevice } from '../host-check';
-import { renderApp } from '../../shell/render';
 import { showAlert } from '../../shell/alert';
+import type { ViewContext } from '../view-context';
 import {
   activePreset,
   addRow,
@@ -100,8 +98,8 @@ function renderIconGrid(ed: EditorState): string {
 }
 
 /** The editor and its icon grid, on the host's device while the editor is open. */
-export function renderWheelEditor(ed: EditorState = editor): string {
-  if (!isHostDevice() || !ed.editorOpen) return '';
+export function renderWheelEditor(isHost: boolean, ed: EditorState = editor): string {
+  if (!isHost || !ed.editorOpen) return '';
   const card = ed.editorStore ? renderEditorCard(ed) : '';
   return card + (ed.iconPickIndex >= 0 ? renderIconGrid(ed) : '');
 }
@@ -114,14 +112,7 @@ function onEach(selector: string, run: (el: HTMLElement, ev: Event) => void): vo
   document.querySelectorAll<HTMLElement>(selector).forEach((el) => el.addEventListener('click', (ev) => run(el, ev)));
 }
 
-function redrawAfter(change: () => void): () => void {
-  return () => {
-    change();
-    renderApp();
-  };
-}
-
-function save(ed: EditorState): void {
+function save(ctx: ViewContext, ed: EditorState): void {
   const items = itemsToSend(ed);
   if (items.length < ROWS_MIN) {
     showAlert('请至少保留 2 项有效惩罚内容', '条目不足');
@@ -134,8 +125,8 @@ function save(ed: EditorState): void {
   const action = { type: 'WHEEL_UPDATE_ITEMS', presetId: preset?.id ?? '', presetName: preset?.name ?? '', items };
   // Closed before sending: the wheel may refuse the items, and the editor closes all the same.
   closeEditor(ed);
-  page.currentRoom?.sendAction(action);
-  renderApp();
+  ctx.send(action);
+  ctx.redraw();
 }
 
 let menuCloserBound = false;
@@ -152,8 +143,13 @@ function bindMenuCloser(ed: EditorState): void {
 }
 
 /** The open button (enabled only while the room is unlocked and no spin runs) and the editor's controls. */
-export function bindWheelEditor(playingPresetId: unknown, ed: EditorState = editor): void {
-  if (!isHostDevice()) return;
+export function bindWheelEditor(ctx: ViewContext, playingPresetId: unknown, ed: EditorState = editor): void {
+  if (!ctx.isHost) return;
+  const renderApp = ctx.redraw;
+  const redrawAfter = (change: () => void) => () => {
+    change();
+    renderApp();
+  };
   on('openWheelEditorBtn', redrawAfter(() => openEditor(ed, loadWheelPresets(), playingPresetId)));
   if (!ed.editorOpen) return;
   bindMenuCloser(ed);
@@ -195,5 +191,5 @@ export function bindWheelEditor(playingPresetId: unknown, ed: EditorState = edit
   on('wheelAddItemBtn', redrawAfter(() => addRow(ed)));
   on('wheelResetDefaultBtn', redrawAfter(() => resetRows(ed)));
   on('wheelCancelEditBtn', redrawAfter(() => closeEditor(ed)));
-  on('wheelSaveEditBtn', () => save(ed));
+  on('wheelSaveEditBtn', () => save(ctx, ed));
 }

@@ -3,11 +3,10 @@
 // is sent (at once on the host, after a further wait on a guest and only if the
 // spin still runs by then).
 import type { GameAction } from '../../room/types';
-import { page } from '../../shell/page-state';
-import { isHostDevice } from '../host-check';
 import { clearWheelTimers, playSettleChime, playWheelMusic } from '../../sound';
 import { wheelTimers } from '../../sound/wheel-music';
 import { wheelView } from './view-state';
+import type { ViewContext } from '../view-context';
 import { WHEEL_SPIN_MS } from './state';
 
 /** The watch timer fires this long after the spin's animation would end. */
@@ -26,18 +25,21 @@ export interface WatchDeps {
   send: (action: GameAction) => void;
 }
 
-const defaultDeps: WatchDeps = {
-  playMusic: (ms) => playWheelMusic(ms),
-  playChime: () => playSettleChime(),
-  clearTimers: () => clearWheelTimers(),
-  setTimer: (run, ms) => setTimeout(run, ms),
-  isHostPage: isHostDevice,
-  spinStillRuns: (spinSeq) => {
-    const st = page.currentRoom?.state;
-    return !!st && st.gameType === 'wheel' && st.gameData?.phase === 'spinning' && st.gameData.spinSeq === spinSeq;
-  },
-  send: (action) => page.currentRoom?.sendAction(action),
-};
+/** The page's sound, timers and room, as a drawing's context reaches them. */
+export function watchDepsOf(ctx: ViewContext): WatchDeps {
+  return {
+    playMusic: (ms) => playWheelMusic(ms),
+    playChime: () => playSettleChime(),
+    clearTimers: () => clearWheelTimers(),
+    setTimer: (run, ms) => setTimeout(run, ms),
+    isHostPage: () => ctx.isHost,
+    spinStillRuns: (spinSeq) => {
+      const st = ctx.liveState();
+      return !!st && st.gameType === 'wheel' && st.gameData?.phase === 'spinning' && st.gameData.spinSeq === spinSeq;
+    },
+    send: ctx.send,
+  };
+}
 
 export interface WatchedRecord {
   phase: string;
@@ -46,7 +48,7 @@ export interface WatchedRecord {
 }
 
 /** Runs on every drawing of the wheel; true when this drawing takes up a spin new to this device. */
-export function watchWheelSpin(record: WatchedRecord, deps: WatchDeps = defaultDeps): boolean {
+export function watchWheelSpin(record: WatchedRecord, deps: WatchDeps): boolean {
   if (record.phase !== 'spinning') {
     // A settled state that arrives first silences the music and cancels the watch: no chime, no settle.
     deps.clearTimers();

@@ -1,14 +1,12 @@
 // WheelView: the preset bar, the result banner, the disk under its pointer and
 // the spin button, with the host's preset editor drawn over it while open.
 import { escapeHtml } from '../../shell/escape';
-import { page } from '../../shell/page-state';
-import { isHostDevice } from '../host-check';
-import type { ViewContext } from '../../shell/view-context';
+import type { ViewContext } from '../view-context';
 import { dealSound, getEffectsContext } from '../../sound';
 import { DISK_ID, diskDrawing, startDiskMotion, type DiskDrawing } from './disk-motion';
 import { bindWheelEditor, renderWheelEditor } from './editor-view';
 import { asText } from './presets';
-import { watchWheelSpin } from './spin-watch';
+import { watchDepsOf, watchWheelSpin } from './spin-watch';
 import { initWheelGame, WHEEL_SPIN_MS, type WheelGameData } from './state';
 import { renderWheelSvg } from './wheel-svg';
 
@@ -33,7 +31,7 @@ function renderTopBar(ctx: ViewContext, game: WheelGameData, spinning: boolean):
     `<span class="small muted">方案：<b>${escapeHtml(name)}</b>` +
     `（${game.items.length}项 · ${ctx.st.players.length}/20人）</span>`;
   let control = '<span class="small muted">仅房主可切换方案</span>';
-  if (isHostDevice()) {
+  if (ctx.isHost) {
     const live = !ctx.st.locked && !spinning;
     control = `<button id="openWheelEditorBtn" class="btn small${live ? ' primary' : ''}"${live ? '' : ' disabled'}>✏️ 方案与喝法</button>`;
   }
@@ -88,7 +86,7 @@ export function renderWheelView(ctx: ViewContext): string {
     rotationDeg: num(game.rotationDeg),
     spinDurationMs: num(game.spinDurationMs, WHEEL_SPIN_MS) || WHEEL_SPIN_MS,
   };
-  const isNewSpin = watchWheelSpin(record);
+  const isNewSpin = watchWheelSpin(record, watchDepsOf(ctx));
   const spinning = record.phase === 'spinning';
   const drawing = diskDrawing(record, isNewSpin);
   return (
@@ -96,7 +94,7 @@ export function renderWheelView(ctx: ViewContext): string {
     renderBanner(game) +
     renderStage(game, drawing, spinning) +
     renderSpinButton(spinning) +
-    renderWheelEditor()
+    renderWheelEditor(ctx.isHost)
   );
 }
 
@@ -111,9 +109,9 @@ export function bindWheelView(ctx: ViewContext): void {
     // Inside the tap, so this device may play the music and the chime.
     getEffectsContext();
     dealSound.unlock();
-    page.currentRoom?.sendAction({ type: 'WHEEL_SPIN' });
+    ctx.send({ type: 'WHEEL_SPIN' });
   });
-  bindWheelEditor(game.presetId);
+  bindWheelEditor(ctx, game.presetId);
 }
 
 /** The wheel entry of the game-view table. */

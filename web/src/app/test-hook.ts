@@ -1,14 +1,14 @@
 // Built only into the browser-test bundle ("e2e" mode): lets a test drive
 // rooms and widgets before the lobby screens exist, and read the room state.
 import { overrideDefaultBrokers } from '../room/brokers';
-import { enterRoom } from '../room/enter-room';
 import type { WanConfig } from '../room/room-client';
 import { isGameType, type GameAction } from '../room/types';
-import { showAlert } from './alert';
-import { upgradeSelects } from './custom-select';
-import { lobbySettings, page, type Transport } from './page-state';
-import { renderApp } from './render';
-import { showToast } from './toast';
+import { enterRoom, leaveRoom } from '../session/enter-room';
+import { lobbySettings } from '../session/lobby-settings';
+import { session, type Transport } from '../session/session';
+import { showAlert } from '../shell/alert';
+import { upgradeSelects } from '../shell/custom-select';
+import { showToast } from '../shell/toast';
 
 export function installTestHook(): void {
   (window as unknown as { __mwTest: unknown }).__mwTest = {
@@ -17,20 +17,16 @@ export function installTestHook(): void {
       enterRoom(isHost, target, roomId, mode, wan);
     },
     snapshot() {
-      const room = page.currentRoom;
+      const room = session.currentRoom;
       if (!room) return null;
       return JSON.parse(
         JSON.stringify({ playerId: room.playerId, isHost: room.isHost, connected: room.connected, state: room.state }),
       );
     },
-    setLocked: (locked: boolean) => page.currentRoom?.setLocked(locked),
-    sendAction: (action: GameAction) => page.currentRoom?.sendAction(action),
-    leave() {
-      page.currentRoom?.disconnect();
-      page.currentRoom = null;
-      renderApp();
-    },
-    myPlayerId: () => page.myPlayerId,
+    setLocked: (locked: boolean) => session.currentRoom?.setLocked(locked),
+    sendAction: (action: GameAction) => session.currentRoom?.sendAction(action),
+    leave: leaveRoom,
+    myPlayerId: () => session.myPlayerId,
     overrideDefaultBrokers,
     showAlert,
     showToast,

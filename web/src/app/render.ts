@@ -1,49 +1,58 @@
 // The one render function: rebuilds the whole screen from the page's state
 // after every change and binds the new elements' handlers again.
 import { gameOf, haltGames, isTwoPlayerGame, resetTrackers } from '../games/registry';
+import { seatingOf, type ViewContext } from '../games/view-context';
+import type { RoomClient } from '../room/room-client';
 import type { GameType } from '../room/types';
 import { bindAppLobby, bindWebLobby, renderAppLobby, renderWebLobby } from '../screens/lobbies';
 import { bindRoomFrame, renderRoomFrame, type RoomFrameInfo } from '../screens/room-frame';
-import { page } from './page-state';
-import { noteGameRecord } from './record-watch';
-import { buildViewContext } from './view-context';
-
-const inviteQrDrawers: Array<(canvasId: string) => void> = [];
-
-/** The invitation module registers how it draws the QR code into the invite modal. */
-export function setInviteQrDrawer(draw: (canvasId: string) => void): void {
-  inviteQrDrawers.length = 0;
-  inviteQrDrawers.push(draw);
-}
+import { ui, type PageContext } from '../screens/ui-state';
+import { sendAction } from '../session/enter-room';
+import { noteGameRecord } from '../session/record-watch';
+import { session } from '../session/session';
 
 function appRoot(): HTMLElement | null {
   return typeof document === 'undefined' ? null : document.getElementById('app');
 }
 
+const pageContext: PageContext = { redraw: renderApp };
+
+function viewContextOf(room: RoomClient): ViewContext {
+  return {
+    ...seatingOf(room.state, session.myPlayerId, room.isHost),
+    myId: session.myPlayerId,
+    myName: session.myName,
+    isHost: room.isHost,
+    send: sendAction,
+    redraw: renderApp,
+    liveState: () => session.currentRoom?.state ?? null,
+  };
+}
+
 export function renderApp(): void {
   const app = appRoot();
   if (!app) return;
-  const room = page.currentRoom;
+  const room = session.currentRoom;
   if (!room) {
     haltGames();
     resetTrackers('lobby');
-    if (page.isDesktopApp) {
+    if (ui.isDesktopApp) {
       app.innerHTML = renderAppLobby();
-      bindAppLobby();
+      bindAppLobby(pageContext);
     } else {
       app.innerHTML = renderWebLobby();
-      bindWebLobby();
+      bindWebLobby(pageContext);
     }
     return;
   }
 
   const st = room.state;
   const gameType: GameType = st.gameType || 'dice';
-  noteGameRecord(room, st);
-  const ctx = buildViewContext(st, page.myPlayerId, room.isHost);
+  noteGameRecord(room, st, () => resetTrackers('record'));
+  const ctx = viewContextOf(room);
 
-  if (page.inviteModalOpen && isTwoPlayerGame(gameType) && st.players.some((p) => p.id !== page.myPlayerId)) {
-    page.inviteModalOpen = false;
+  if (ui.inviteModalOpen && isTwoPlayerGame(gameType) && st.players.some((p) => p.id !== session.myPlayerId)) {
+    ui.inviteModalOpen = false;
   }
   const game = gameOf(gameType);
   const inPlay = game.roundInPlay(st.gameData);
@@ -58,10 +67,6 @@ export function renderApp(): void {
   haltGames(game.type);
   const view = game.view;
   app.innerHTML = renderRoomFrame(view.render(ctx), info);
-
-  if (room.isHost && page.inviteModalOpen) {
-    for (const draw of inviteQrDrawers) draw('hostQrCanvas');
-  }
-  bindRoomFrame(info.canChangeGame);
+  bindRoomFrame(ctx, info.canChangeGame);
   view.bind(ctx);
 }

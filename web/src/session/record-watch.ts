@@ -2,7 +2,6 @@
 // room, another game, or the same game started afresh) so the views' last-seen
 // values start over and the new record's first event plays.
 import type { RoomState } from '../room/types';
-import { resetTrackers } from '../games/registry';
 
 const COUNTERS = ['round', 'dealSeq', 'spinSeq', 'actionSeq'] as const;
 
@@ -21,17 +20,17 @@ function countersOf(gameData: unknown): Record<string, number> {
   return out;
 }
 
-/** Call before the views draw `state`; `room` identifies the room visit. */
-export function noteGameRecord(room: object, state: RoomState): void {
+/** Call before the views draw `state`; `room` identifies the room visit. Runs `renewed` for a new record. */
+export function noteGameRecord(room: object, state: RoomState, renewed: () => void): void {
   const counters = countersOf(state.gameData);
-  const renewed =
+  const isNew =
     room !== lastRoom ||
     state.gameType !== lastGameType ||
     COUNTERS.some((k) => k in lastCounters && (!(k in counters) || counters[k] < lastCounters[k]));
   lastRoom = room;
   lastGameType = state.gameType;
   lastCounters = counters;
-  if (renewed) resetTrackers('record');
+  if (isNew) renewed();
 }
 
 /** Forces the next noteGameRecord to count as a new record. */

@@ -1,11 +1,9 @@
 // The host's action dispatcher: every action of every player arrives here.
 // It handles the game switch itself and hands the rest to the current game's rules.
-import { initialGameData, reducerFor } from '../games/registry';
-import { lobbySettings, page } from '../shell/page-state';
-import { forgetGameRecord } from '../shell/record-watch';
-import type { Reducer } from './reducer';
-import type { RoomClient } from './room-client';
-import { hostIdOf, isGameType, type GameAction, type GameData, type GameType, type RoomPlayer } from './types';
+import type { Reducer, RulesDeps } from '../room/reducer';
+import type { RoomClient } from '../room/room-client';
+import { hostIdOf, isGameType, type GameAction, type GameData, type GameType, type RoomPlayer } from '../room/types';
+import { forgetGameRecord } from './record-watch';
 
 /** What the dispatcher needs of the games. */
 export interface GameRules {
@@ -15,12 +13,13 @@ export interface GameRules {
   initialData(gameType: GameType, players: readonly RoomPlayer[]): GameData;
 }
 
-const pageRules: GameRules = {
-  reducerFor,
-  initialData: (gameType, players) => initialGameData(gameType, players, lobbySettings),
-};
-
-export function dispatchHostAction(room: RoomClient, actorId: string, action: GameAction, rules: GameRules = pageRules): void {
+export function dispatchHostAction(
+  room: RoomClient,
+  actorId: string,
+  action: GameAction,
+  rules: GameRules,
+  deps: Partial<RulesDeps> = {},
+): void {
   const state = room.state;
   if (action.type === 'SWITCH_GAME') {
     if (actorId !== hostIdOf(state) || state.locked || !isGameType(action.gameType)) return;
@@ -33,7 +32,7 @@ export function dispatchHostAction(room: RoomClient, actorId: string, action: Ga
   const reducer = rules.reducerFor(state.gameType);
   if (!reducer) return;
   try {
-    reducer(state, actorId, action, () => room.broadcastState(), { isLive: (s) => page.currentRoom?.state === s });
+    reducer(state, actorId, action, () => room.broadcastState(), deps);
   } catch (err) {
     console.error('action dropped', action.type, err);
   }
