@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { GameType } from '../../../web/src/room/types';
-import { makeRoom } from './fake-room';
+import { protocolPeer } from './fake-room';
 
 const join = (id: unknown, name: unknown) => JSON.stringify({ type: 'JOIN', player: { id, name } });
 
@@ -16,18 +16,18 @@ describe('host admission', () => {
     ['dream_jinhua takes a 20th player', 'dream_jinhua', 18, false, true],
     ['locked room refuses', 'wheel', 0, true, false],
   ])('%s', (_case, gameType, guests, locked, admitted) => {
-    const { client, sent } = makeRoom({ isHost: true, gameType, guests, locked });
-    client._receiveText(join('p_new123', 'Ann'));
-    expect(client.state.players.some((p) => p.id === 'p_new123')).toBe(admitted);
+    const { device, sent } = protocolPeer({ isHost: true, gameType, guests, locked });
+    device.receive(join('p_new123', 'Ann'));
+    expect(device.state.players.some((p) => p.id === 'p_new123')).toBe(admitted);
     // Admitted or not, everyone gets the whole state.
     expect(sent.map((m) => m.type)).toEqual(['STATE_SYNC']);
   });
 
   test('a repeated JOIN adds nobody and keeps the name', () => {
-    const { client, sent } = makeRoom({ isHost: true, gameType: 'wheel' });
-    client._receiveText(join('p_abc123', 'First'));
-    client._receiveText(join('p_abc123', 'Second'));
-    expect(client.state.players.map((p) => p.name)).toEqual(['host', 'First']);
+    const { device, sent } = protocolPeer({ isHost: true, gameType: 'wheel' });
+    device.receive(join('p_abc123', 'First'));
+    device.receive(join('p_abc123', 'Second'));
+    expect(device.state.players.map((p) => p.name)).toEqual(['host', 'First']);
     expect(sent).toHaveLength(2);
   });
 
@@ -40,9 +40,9 @@ describe('host admission', () => {
     ['name not a text', 'p_abc123', { html: '<b>' }],
     ['name missing', 'p_abc123', undefined],
   ])('refuses a JOIN with %s', (_case, id, name) => {
-    const { client, sent } = makeRoom({ isHost: true, gameType: 'wheel' });
-    client._receiveText(join(id, name));
-    expect(client.state.players).toHaveLength(1);
+    const { device, sent } = protocolPeer({ isHost: true, gameType: 'wheel' });
+    device.receive(join(id, name));
+    expect(device.state.players).toHaveLength(1);
     expect(sent).toHaveLength(0);
   });
 
@@ -53,8 +53,8 @@ describe('host admission', () => {
     ['emoji pair not split at the edge', '1234567🍺', '1234567'],
     ['emoji pair inside kept', '123456🍺', '123456🍺'],
   ])('name rule: %s', (_case, sentName, stored) => {
-    const { client } = makeRoom({ isHost: true, gameType: 'wheel' });
-    client._receiveText(join('p_abc123', sentName));
-    expect(client.state.players[1]).toEqual({ id: 'p_abc123', name: stored, isHost: false });
+    const { device } = protocolPeer({ isHost: true, gameType: 'wheel' });
+    device.receive(join('p_abc123', sentName));
+    expect(device.state.players[1]).toEqual({ id: 'p_abc123', name: stored, isHost: false });
   });
 });

@@ -13,6 +13,7 @@ const gameReducers: Partial<Record<GameType, Reducer>> = {};
 const rules: GameRules = {
   reducerFor: (gameType) => gameReducers[gameOf(gameType).type],
   initialData: (gameType, players) => initialGameData(gameType, players, lobbySettings),
+  playerLimit: (gameType) => gameOf(gameType).playerLimit,
 };
 
 afterEach(() => {

@@ -1,6 +1,9 @@
-// A room client wired to an in-memory socket, for driving the protocol in tests.
+// Rooms for driving the protocol in tests: the pure protocol fed frame by
+// frame, and a room client over an in-memory socket.
+import { gameOf } from '../../../web/src/games/registry';
+import { receiveText, type Peer } from '../../../web/src/room/protocol';
 import { RoomClient } from '../../../web/src/room/room-client';
-import type { GameAction, GameType, RoomPlayer } from '../../../web/src/room/types';
+import type { GameAction, GameType, RoomMessage, RoomPlayer, RoomState } from '../../../web/src/room/types';
 
 export const HOST_ID = 'p_host00';
 
@@ -8,24 +11,69 @@ export function playerIds(count: number): string[] {
   return Array.from({ length: count }, (_, i) => 'p_' + String(i).padStart(6, 'g'));
 }
 
-export function makeRoom(opts: { isHost: boolean; gameType?: GameType; locked?: boolean; guests?: number }) {
+interface RoomOptions {
+  isHost: boolean;
+  gameType?: GameType;
+  locked?: boolean;
+  guests?: number;
+}
+
+const playerLimit = (gameType: GameType) => gameOf(gameType).playerLimit;
+
+function startState(opts: RoomOptions): RoomState {
+  const players: RoomPlayer[] = opts.isHost ? [{ id: HOST_ID, name: 'host', isHost: true }] : [];
+  for (const id of playerIds(opts.guests ?? 0)) players.push({ id, name: id, isHost: false });
+  return {
+    roomId: opts.isHost ? '1234' : '',
+    locked: opts.locked ?? false,
+    gameType: opts.gameType ?? 'dice',
+    players,
+    gameData: null,
+  };
+}
+
+/** The protocol of one device, fed frames; it keeps what each step sends, hands on and draws. */
+export function protocolPeer(opts: RoomOptions) {
+  const peer: Peer = {
+    playerId: opts.isHost ? HOST_ID : 'p_guest0',
+    playerName: opts.isHost ? 'host' : 'guest',
+    isHost: opts.isHost,
+    playerLimit,
+  };
   const sent: Array<Record<string, unknown>> = [];
   const actions: Array<[string, GameAction]> = [];
   let redraws = 0;
+  const device = {
+    state: startState(opts),
+    receive(text: unknown): void {
+      const step = receiveText(peer, device.state, text);
+      device.state = step.state;
+      // Written as the transport writes them.
+      sent.push(...step.send.map((m: RoomMessage) => JSON.parse(JSON.stringify(m))));
+      if (step.action) actions.push([step.action.actorId, step.action.action]);
+      if (step.changed) redraws++;
+    },
+  };
+  return { device, sent, actions, redraws: () => redraws };
+}
+
+/** A room client over an open in-memory socket that keeps what is written to it. */
+export function makeRoom(opts: RoomOptions) {
+  const sent: Array<Record<string, unknown>> = [];
+  const actions: Array<[string, GameAction]> = [];
+  let redraws = 0;
+  const socket = { readyState: 1, send: (t: string) => sent.push(JSON.parse(t)), close() {} };
   const client = new RoomClient({
     playerId: opts.isHost ? HOST_ID : 'p_guest0',
     playerName: opts.isHost ? 'host' : 'guest',
     isHost: opts.isHost,
+    playerLimit,
     onStateChange: () => redraws++,
     onConnectionChange: () => {},
+    openSocket: () => socket as unknown as WebSocket,
   });
-  const players: RoomPlayer[] = opts.isHost ? [{ id: HOST_ID, name: 'host', isHost: true }] : [];
-  for (const id of playerIds(opts.guests ?? 0)) players.push({ id, name: id, isHost: false });
-  client.state.players = players;
-  client.state.roomId = opts.isHost ? '1234' : '';
-  client.state.gameType = opts.gameType ?? 'dice';
-  client.state.locked = opts.locked ?? false;
+  client.connect('ws://room.test/');
+  client.state = startState(opts);
   if (opts.isHost) client.onPlayerActionAsHost = (id, action) => actions.push([id, action]);
-  client.ws = { readyState: 1, send: (t: string) => sent.push(JSON.parse(t)), close() {} } as unknown as WebSocket;
-  return { client, sent, actions, redraws: () => redraws };
+  return { client, sent, actions, socket, redraws: () => redraws };
 }

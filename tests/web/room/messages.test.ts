@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { initialRoomState } from '../../../web/src/room/types';
-import { HOST_ID, makeRoom } from './fake-room';
+import { HOST_ID, makeRoom, protocolPeer } from './fake-room';
 
 const validState = () => ({
   ...initialRoomState(),
@@ -21,8 +21,8 @@ describe('host receiving', () => {
     ['action without type', { type: 'ACTION', playerId: 'p_abc123', action: { wireId: 1 } }, 0],
     ['action with empty type', { type: 'ACTION', playerId: 'p_abc123', action: { type: '' } }, 0],
   ])('%s', (_case, message, forwarded) => {
-    const { client, actions, sent } = makeRoom({ isHost: true, gameType: 'wheel' });
-    client._receiveText(JSON.stringify(message));
+    const { device, actions, sent } = protocolPeer({ isHost: true, gameType: 'wheel' });
+    device.receive(JSON.stringify(message));
     expect(actions).toHaveLength(forwarded);
     expect(sent).toHaveLength(0);
   });
@@ -33,11 +33,11 @@ describe('host receiving', () => {
     ['unknown type', { type: 'KICK', playerId: 'p_abc123' }, []],
     ['REQUEST_SYNC', { type: 'REQUEST_SYNC', playerId: 'p_abc123' }, ['STATE_SYNC']],
   ])('%s', (_case, message, replies) => {
-    const { client, sent } = makeRoom({ isHost: true });
-    const before = JSON.stringify(client.state);
-    client._receiveText(JSON.stringify(message));
+    const { device, sent } = protocolPeer({ isHost: true });
+    const before = JSON.stringify(device.state);
+    device.receive(JSON.stringify(message));
     expect(sent.map((m) => m.type)).toEqual(replies);
-    expect(JSON.stringify(client.state)).toBe(before);
+    expect(JSON.stringify(device.state)).toBe(before);
   });
 });
 
@@ -55,10 +55,10 @@ describe('malformed frames change nothing and throw nothing', () => {
     ['JOIN with player null', '{"type":"JOIN","player":null}'],
   ])('%s', (_case, frame) => {
     for (const isHost of [true, false]) {
-      const { client, sent, actions } = makeRoom({ isHost, gameType: 'wheel' });
-      const before = JSON.stringify(client.state);
-      expect(() => client._receiveText(frame)).not.toThrow();
-      expect(JSON.stringify(client.state)).toBe(before);
+      const { device, sent, actions } = protocolPeer({ isHost, gameType: 'wheel' });
+      const before = JSON.stringify(device.state);
+      expect(() => device.receive(frame)).not.toThrow();
+      expect(JSON.stringify(device.state)).toBe(before);
       expect(sent).toHaveLength(0);
       expect(actions).toHaveLength(0);
     }
@@ -67,17 +67,17 @@ describe('malformed frames change nothing and throw nothing', () => {
 
 describe('guest receiving', () => {
   test('a well-formed STATE_SYNC replaces the state and redraws', () => {
-    const { client, redraws } = makeRoom({ isHost: false });
-    client._receiveText(JSON.stringify({ type: 'STATE_SYNC', state: validState() }));
-    expect(client.state).toEqual(validState());
+    const { device, redraws } = protocolPeer({ isHost: false });
+    device.receive(JSON.stringify({ type: 'STATE_SYNC', state: validState() }));
+    expect(device.state).toEqual(validState());
     expect(redraws()).toBe(1);
   });
 
   test('a STATE_SYNC without gameData gets none', () => {
-    const { client } = makeRoom({ isHost: false });
+    const { device } = protocolPeer({ isHost: false });
     const { gameData: _omit, ...rest } = validState();
-    client._receiveText(JSON.stringify({ type: 'STATE_SYNC', state: rest }));
-    expect(client.state.gameData).toBeNull();
+    device.receive(JSON.stringify({ type: 'STATE_SYNC', state: rest }));
+    expect(device.state.gameData).toBeNull();
   });
 
   const broken: Array<[string, (s: Record<string, unknown>) => unknown]> = [
@@ -93,10 +93,10 @@ describe('guest receiving', () => {
     ['gameData a list', (s) => ({ ...s, gameData: [] })],
   ];
   test.each(broken)('ignores a STATE_SYNC with %s', (_case, mutate) => {
-    const { client, redraws } = makeRoom({ isHost: false });
-    const before = JSON.stringify(client.state);
-    client._receiveText(JSON.stringify({ type: 'STATE_SYNC', state: mutate(validState()) }));
-    expect(JSON.stringify(client.state)).toBe(before);
+    const { device, redraws } = protocolPeer({ isHost: false });
+    const before = JSON.stringify(device.state);
+    device.receive(JSON.stringify({ type: 'STATE_SYNC', state: mutate(validState()) }));
+    expect(JSON.stringify(device.state)).toBe(before);
     expect(redraws()).toBe(0);
   });
 
@@ -105,10 +105,10 @@ describe('guest receiving', () => {
     ['another guest ACTION', { type: 'ACTION', playerId: 'p_abc123', action: { type: 'ROLL_ALL' } }],
     ['host ROOM_LOCK', { type: 'ROOM_LOCK', locked: true }],
   ])('drops %s', (_case, message) => {
-    const { client, sent, redraws } = makeRoom({ isHost: false });
-    client._receiveText(JSON.stringify(message));
-    expect(client.state.players).toEqual([]);
-    expect(client.state.locked).toBe(false);
+    const { device, sent, redraws } = protocolPeer({ isHost: false });
+    device.receive(JSON.stringify(message));
+    expect(device.state.players).toEqual([]);
+    expect(device.state.locked).toBe(false);
     expect(sent).toHaveLength(0);
     expect(redraws()).toBe(0);
   });
@@ -146,8 +146,8 @@ describe('sending', () => {
   });
 
   test('nothing is queued while the socket is not open', () => {
-    const { client, sent } = makeRoom({ isHost: true });
-    (client.ws as unknown as { readyState: number }).readyState = 3;
+    const { client, sent, socket } = makeRoom({ isHost: true });
+    socket.readyState = 3;
     client.broadcastState();
     expect(sent).toHaveLength(0);
   });

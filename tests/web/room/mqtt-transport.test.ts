@@ -44,7 +44,8 @@ vi.mock('../../../web/node_modules/mqtt/build/index.js', () => ({
   },
 }));
 
-const { RoomClient, HEARTBEAT_MS } = await import('../../../web/src/room/room-client');
+const { RoomClient } = await import('../../../web/src/room/room-client');
+const { HEARTBEAT_MS } = await import('../../../web/src/room/transports/mqtt-link');
 const { overrideDefaultBrokers } = await import('../../../web/src/room/brokers');
 
 function client(isHost: boolean, serverAddr = '', token = '') {
@@ -53,6 +54,7 @@ function client(isHost: boolean, serverAddr = '', token = '') {
     playerId: isHost ? 'p_host00' : 'p_guest0',
     playerName: 'n',
     isHost,
+    playerLimit: () => 2,
     transportMode: 'wan',
     wanConfig: { serverAddr, token },
     onStateChange: () => {},

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { defaultMqttBrokers } from '../../../web/src/room/brokers';
-import { mqttOptions } from '../../../web/src/room/room-client';
+import { mqttOptions } from '../../../web/src/room/transports/mqtt-link';
 import {
   brokerList,
   isRelayAddress,

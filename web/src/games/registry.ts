@@ -50,7 +50,11 @@ export function reducerFor(gameType: string): Reducer {
 
 /** What the host's dispatcher takes of the games; first records follow `settings` as they are at that moment. */
 export function gameRules(settings: LobbySettings): GameRules {
-  return { reducerFor, initialData: (gameType, players) => initialGameData(gameType, players, settings) };
+  return {
+    reducerFor,
+    initialData: (gameType, players) => initialGameData(gameType, players, settings),
+    playerLimit: (gameType) => gameOf(gameType).playerLimit,
+  };
 }
 
 /** The lobby's resets, or all of them for a newly installed game record. */

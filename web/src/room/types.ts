@@ -7,20 +7,6 @@ export function isGameType(value: unknown): value is GameType {
   return typeof value === 'string' && (GAME_TYPES as readonly string[]).includes(value);
 }
 
-/** The multi-player games seat up to 20; the others are two-player games. */
-export const MULTI_PLAYER_LIMIT = 20;
-export const TWO_PLAYER_LIMIT = 2;
-
-export function playerLimit(gameType: string): number {
-  return gameType === 'dream_jinhua' || gameType === 'wheel' || gameType === 'roulette'
-    ? MULTI_PLAYER_LIMIT
-    : TWO_PLAYER_LIMIT;
-}
-
-export function isTwoPlayerGame(gameType: string): boolean {
-  return playerLimit(gameType) === TWO_PLAYER_LIMIT;
-}
-
 export interface RoomPlayer {
   id: string;
   name: string;

@@ -11,6 +11,8 @@ export interface GameRules {
   reducerFor(gameType: string): Reducer | undefined;
   /** A game's first record, from the host's settings of the moment. */
   initialData(gameType: GameType, players: readonly RoomPlayer[]): GameData;
+  /** Players a room admits while the game runs, the host included. */
+  playerLimit(gameType: GameType): number;
 }
 
 export function dispatchHostAction(

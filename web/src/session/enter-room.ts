@@ -17,7 +17,7 @@ export interface SessionWiring {
 }
 
 let wiring: SessionWiring = {
-  rules: { reducerFor: () => undefined, initialData: () => ({}) },
+  rules: { reducerFor: () => undefined, initialData: () => ({}), playerLimit: () => 2 },
   redraw: () => {},
 };
 
@@ -53,6 +53,7 @@ export function enterRoom(
     playerId: session.myPlayerId,
     playerName: session.myName,
     isHost,
+    playerLimit: (gameType) => wiring.rules.playerLimit(gameType),
     transportMode,
     wanConfig: wanSettings,
     onStateChange: redrawIfCurrent,
