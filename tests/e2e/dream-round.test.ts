@@ -112,6 +112,7 @@ test('deal, peek, hold to look, open, refill and hand the deal on', async () => 
   await host.click('#djPeekBtn');
   await waitForRoom(guest, `s.state.gameData.peeked["${hostId}"] === true`);
   expect(await guest.inputValue('#djRenameInput')).toBe('  新名字  ');
+  expect(await guest.evaluate(() => document.activeElement?.id)).toBe('djRenameInput');
   await guest.press('#djRenameInput', 'Enter');
   await everywhere(`s.state.players[1].name === "新名字"`);
   await host.waitForSelector('.dj-seat-name:has-text("新名字")');

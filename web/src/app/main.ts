@@ -12,7 +12,7 @@ import { loadPageParams } from '../shell/page-params';
 import { platformClass } from '../shell/platform';
 import { loadStoredName, loadWanSettings } from '../shell/stored-settings';
 import { dealSound } from '../sound';
-import { renderApp } from './render';
+import { installViewHandlers, renderApp } from './render';
 import { installTestHook } from './test-hook';
 
 ui.isDesktopApp = hasBridge();
@@ -29,5 +29,7 @@ wireSession({ rules: gameRules(lobbySettings), redraw: renderApp });
 // Every device that enters a room preloads the deal sounds, so the first deal is heard at once.
 onRoomEntry(() => void dealSound._ensureBuffers());
 
+const app = document.getElementById('app');
+if (app) installViewHandlers(app);
 if (import.meta.env.MODE === 'e2e') installTestHook();
 renderApp();

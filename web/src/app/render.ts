@@ -1,6 +1,6 @@
 // The one render function: rebuilds the whole screen from the page's state
 // after every change and binds the new elements' handlers again.
-import { gameOf, haltGames, isTwoPlayerGame, resetTrackers } from '../games/registry';
+import { GAMES, gameOf, haltGames, isTwoPlayerGame, resetTrackers } from '../games/registry';
 import { seatingOf, type ViewContext } from '../games/view-context';
 import type { RoomClient } from '../room/room-client';
 import type { GameType } from '../room/types';
@@ -10,12 +10,26 @@ import { ui, type PageContext } from '../screens/ui-state';
 import { sendAction } from '../session/enter-room';
 import { noteGameRecord } from '../session/record-watch';
 import { session } from '../session/session';
+import { delegate, type DelegateTarget } from '../shell/delegate';
+import { keepFocus } from '../shell/keep-focus';
 
 function appRoot(): HTMLElement | null {
   return typeof document === 'undefined' ? null : document.getElementById('app');
 }
 
 const pageContext: PageContext = { redraw: renderApp };
+
+/** The game view on screen with the context it was drawn with; none while a lobby is shown. */
+let drawnView: DelegateTarget<ViewContext> | null = null;
+
+/** Binds the game views' handlers once on the page's container, which no redraw replaces. */
+export function installViewHandlers(app: HTMLElement): void {
+  delegate(
+    app,
+    Object.values(GAMES).map((g) => g.view.handlers),
+    () => drawnView,
+  );
+}
 
 function viewContextOf(room: RoomClient): ViewContext {
   return {
@@ -34,13 +48,14 @@ export function renderApp(): void {
   if (!app) return;
   const room = session.currentRoom;
   if (!room) {
+    drawnView = null;
     haltGames();
     resetTrackers('lobby');
     if (ui.isDesktopApp) {
-      app.innerHTML = renderAppLobby();
+      keepFocus(app, () => (app.innerHTML = renderAppLobby()));
       bindAppLobby(pageContext);
     } else {
-      app.innerHTML = renderWebLobby();
+      keepFocus(app, () => (app.innerHTML = renderWebLobby()));
       bindWebLobby(pageContext);
     }
     return;
@@ -66,7 +81,9 @@ export function renderApp(): void {
 
   haltGames(game.type);
   const view = game.view;
-  app.innerHTML = renderRoomFrame(view.render(ctx), info);
+  const markup = renderRoomFrame(view.render(ctx), info);
+  keepFocus(app, () => (app.innerHTML = markup));
+  drawnView = { handlers: view.handlers, ctx };
   bindRoomFrame(ctx, info.canChangeGame);
-  view.bind(ctx);
+  view.drawn?.(ctx);
 }

@@ -3,6 +3,7 @@
 import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { bombView } from './view-state';
+import { onClick, type GameView, type ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
 import { playEffect } from '../../sound';
 import { BOMB_RANGES, DEFAULT_BOMB_RANGE, initBombGame, type BombGameData } from './state';
@@ -166,32 +167,29 @@ function pressKey(ctx: ViewContext, key: string): void {
   ctx.redraw();
 }
 
-export function bindBombView(ctx: ViewContext): void {
-  const game = bombRecordOf(ctx.st.gameData);
-  const send = ctx.send;
-  if (ctx.isHost && !ctx.st.locked && game.phase !== 'playing') {
-    document.querySelectorAll<HTMLButtonElement>('.bomb-cfg-btn').forEach((btn) => {
-      btn.addEventListener('click', () => send({ type: 'BOMB_UPDATE_CONFIG', maxRange: Number(btn.dataset.range) }));
-    });
-  }
+/** The host changes the range while the room is unlocked and no round runs. */
+function settingsLive(ctx: ViewContext): boolean {
+  return ctx.isHost && !ctx.st.locked && bombRecordOf(ctx.st.gameData).phase !== 'playing';
+}
 
-  document.querySelectorAll<HTMLButtonElement>('.kp-btn').forEach((btn) => {
-    btn.addEventListener('click', () => pressKey(ctx, btn.dataset.key ?? ''));
-  });
-
-  document.getElementById('bombStartBtn')?.addEventListener('click', () => {
+export const bombHandlers: readonly ViewHandler[] = [
+  onClick('.bomb-cfg-btn', (ctx, btn) => {
+    if (settingsLive(ctx)) ctx.send({ type: 'BOMB_UPDATE_CONFIG', maxRange: Number(btn.dataset.range) });
+  }),
+  onClick('.kp-btn', (ctx, btn) => pressKey(ctx, btn.dataset.key ?? '')),
+  onClick('#bombStartBtn', (ctx) => {
     bombView.input = '';
     playEffect('safe');
-    send({ type: 'BOMB_START' });
-  });
-
-  document.getElementById('bombSubmitBtn')?.addEventListener('click', () => {
+    ctx.send({ type: 'BOMB_START' });
+  }),
+  onClick('#bombSubmitBtn', (ctx) => {
+    const game = bombRecordOf(ctx.st.gameData);
     const value = Number(bombView.input);
     if (bombView.input === '' || !(value > game.min && value < game.max)) return;
     bombView.input = '';
     playEffect('safe');
-    send({ type: 'BOMB_GUESS', value });
-  });
-}
+    ctx.send({ type: 'BOMB_GUESS', value });
+  }),
+];
 
-export const bombGameView = { render: renderBombView, bind: bindBombView };
+export const bombGameView: GameView = { render: renderBombView, handlers: bombHandlers };

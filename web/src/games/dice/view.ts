@@ -4,6 +4,7 @@ import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { lobbySettings } from '../../session/lobby-settings';
 import { diceView } from './view-state';
+import { onClick, type GameView, type ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
 import { diceRollSound } from '../../sound';
 import { countBluffFaces, diceResults, type DiceBadge } from './rules';
@@ -239,21 +240,11 @@ export function diceCountdown(game: DiceGameData, device: Pick<ViewContext, 'isH
 
 let peekRelease: AbortController | null = null;
 
-function bindPeeking(game: DiceGameData, redraw: () => void): void {
+/** While the cups are down (or lifted), letting go anywhere, also outside the dice, covers them again. */
+function armPeekRelease(game: DiceGameData, redraw: () => void): void {
   peekRelease?.abort();
   peekRelease = null;
-  const guessing = game.phase === 'guessing';
-  if (guessing) {
-    document.getElementById('myCupArea')?.addEventListener('pointerdown', (ev) => {
-      ev.preventDefault();
-      if (!diceView.peeking) {
-        diceView.peeking = true;
-        redraw();
-      }
-    });
-  }
-  if (!guessing && !diceView.peeking) return;
-  // Letting go anywhere, also outside the dice, covers them again.
+  if (game.phase !== 'guessing' && !diceView.peeking) return;
   const release = new AbortController();
   peekRelease = release;
   const onRelease = () => {
@@ -268,38 +259,55 @@ function bindPeeking(game: DiceGameData, redraw: () => void): void {
   window.addEventListener('pointercancel', onRelease, { once: true, signal: release.signal });
 }
 
-export function bindDiceView(game: DiceGameData, ctx: ViewContext): void {
-  const send = ctx.send;
-  const settingsLive = ctx.isHost && !ctx.st.locked && game.phase !== 'rolling' && game.phase !== 'guessing';
-  if (settingsLive) {
-    for (const [id, mode] of MODE_BUTTONS) {
-      document.getElementById(id)?.addEventListener('click', () => send({ type: 'UPDATE_CONFIG', mode }));
-    }
-    const range = document.getElementById('countRange') as HTMLInputElement | null;
-    range?.addEventListener('change', () => send({ type: 'UPDATE_CONFIG', diceCount: Number(range.value) }));
-  }
-
-  const rollBtn = document.getElementById('rollBtn') as HTMLButtonElement | null;
-  rollBtn?.addEventListener('click', () => {
-    rollBtn.disabled = true;
-    void diceRollSound.startRolling(game.countdownSec * 1000);
-    send({ type: 'ROLL_ALL' });
-  });
-
-  document.getElementById('revealBtn')?.addEventListener('click', () => {
-    diceRollSound.stopRolling(true);
-    send({ type: 'REVEAL_CUPS', playerName: ctx.myName });
-  });
-
-  bindPeeking(game, ctx.redraw);
+/** The host changes the settings while the room is unlocked and no roll runs. */
+function settingsLive(ctx: ViewContext): boolean {
+  const game = diceRecordOf(ctx.st.gameData);
+  return ctx.isHost && !ctx.st.locked && game.phase !== 'rolling' && game.phase !== 'guessing';
 }
 
-/** The dice entry of the game-view table: the countdown runs before the handlers are bound. */
-export const diceGameView = {
+export const diceHandlers: readonly ViewHandler[] = [
+  ...MODE_BUTTONS.map(([id, mode]) =>
+    onClick('#' + id, (ctx) => {
+      if (settingsLive(ctx)) ctx.send({ type: 'UPDATE_CONFIG', mode });
+    }),
+  ),
+  {
+    on: 'change',
+    match: '#countRange',
+    run: (ctx, el) => {
+      if (settingsLive(ctx)) ctx.send({ type: 'UPDATE_CONFIG', diceCount: Number((el as HTMLInputElement).value) });
+    },
+  },
+  onClick('#rollBtn', (ctx, el) => {
+    (el as HTMLButtonElement).disabled = true;
+    void diceRollSound.startRolling(diceRecordOf(ctx.st.gameData).countdownSec * 1000);
+    ctx.send({ type: 'ROLL_ALL' });
+  }),
+  onClick('#revealBtn', (ctx) => {
+    diceRollSound.stopRolling(true);
+    ctx.send({ type: 'REVEAL_CUPS', playerName: ctx.myName });
+  }),
+  {
+    on: 'pointerdown',
+    match: '#myCupArea',
+    run: (ctx, _el, ev) => {
+      if (diceRecordOf(ctx.st.gameData).phase !== 'guessing') return;
+      ev.preventDefault();
+      if (!diceView.peeking) {
+        diceView.peeking = true;
+        ctx.redraw();
+      }
+    },
+  },
+];
+
+/** The dice entry of the game-view table: the countdown runs across draws, the cups' release after each. */
+export const diceGameView: GameView = {
   render: renderDiceView,
-  bind(ctx: ViewContext): void {
+  drawn(ctx: ViewContext): void {
     const game = diceRecordOf(ctx.st.gameData);
     diceCountdown(game, ctx);
-    bindDiceView(game, ctx);
+    armPeekRelease(game, ctx.redraw);
   },
+  handlers: diceHandlers,
 };

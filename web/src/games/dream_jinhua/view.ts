@@ -6,6 +6,7 @@ import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { dreamView } from './view-state';
 import { setMyName } from '../../session/session';
+import { onClick, type GameView, type ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
 import { dealSound, playDealSound, playEffect } from '../../sound';
 import { renderCard } from '../poker/card-markup';
@@ -263,124 +264,117 @@ function installHoldRelease(): void {
   window.addEventListener('pointercancel', release);
 }
 
-function bindMyCard(ctx: ViewContext, me: Me): void {
-  releaseRedraw = ctx.redraw;
-  const half = document.getElementById('djMyCardHalf');
-  if (!half || !me.hasCard || !me.peeked || me.opened) return;
-  installHoldRelease();
-  half.addEventListener('click', () => {
-    if (dreamView.covered) return;
-    dreamView.covered = true;
-    dreamView.holding = false;
-    dealSound.playDing(COVER_DING_HZ);
-    ctx.redraw();
-  });
-  half.addEventListener('pointerdown', (ev) => {
-    if (!dreamView.covered) return;
-    ev.preventDefault();
-    dreamView.holding = true;
-    ctx.redraw();
-  });
+/** My card can be covered and peeked at: dealt, looked at, not opened. */
+function myCardLive(ctx: ViewContext): boolean {
+  const me = meOf(ctx, dreamRecordOf(ctx));
+  return me.hasCard && me.peeked && !me.opened;
 }
 
-function on(id: string, handler: () => void): void {
-  document.getElementById(id)?.addEventListener('click', handler);
-}
-
-export function bindDreamView(ctx: ViewContext): void {
-  // The fly-in classes belong to the one drawing that follows a deal.
-  dreamView.dealAnimating = false;
-  dreamView.publicAnimating = false;
-  const game = dreamRecordOf(ctx);
-  const me = meOf(ctx, game);
-  const send = ctx.send;
-  const redraw = (change: () => void) => {
+/** A change of the view's own state, then a redraw. */
+const redrawAfter =
+  (change: () => void) =>
+  (ctx: ViewContext): void => {
     change();
     ctx.redraw();
   };
-  on('djDealBtn', () => {
-    if (!me.isDealer) return;
+
+export const dreamHandlers: readonly ViewHandler[] = [
+  onClick('#djDealBtn', (ctx) => {
+    if (!meOf(ctx, dreamRecordOf(ctx)).isDealer) return;
     dealSound.unlock();
-    send({ type: 'DJ_DEAL' });
-  });
-  on('djResetDeckBtn', () => send({ type: 'DJ_RESET_DECK' }));
-  on('djPeekBtn', () => {
+    ctx.send({ type: 'DJ_DEAL' });
+  }),
+  onClick('#djResetDeckBtn', (ctx) => ctx.send({ type: 'DJ_RESET_DECK' })),
+  onClick('#djPeekBtn', (ctx) => {
     dreamView.covered = false;
     dreamView.holding = false;
     dealSound.playDing(PEEK_DING_HZ);
-    send({ type: 'DJ_PEEK' });
-  });
-
-  document.querySelectorAll<HTMLButtonElement>('[data-dj-swap]').forEach((btn) => {
-    btn.addEventListener('click', () => {
-      playEffect('safe');
-      send({ type: 'DJ_TOGGLE_SWAP' });
-    });
-  });
-  document.querySelectorAll<HTMLButtonElement>('[data-dj-open]').forEach((btn) => {
-    btn.addEventListener('click', () => {
-      dealSound.playDing(OPEN_DING_HZ);
-      send({ type: 'DJ_OPEN_PLAYER', targetId: btn.dataset.djOpen ?? '' });
-    });
-  });
-
-  on('djTransferBtn', () => redraw(() => (dreamView.dealerPickerOpen = true)));
-  on('closeDjDealerBtn', () => redraw(() => (dreamView.dealerPickerOpen = false)));
-  document.querySelectorAll<HTMLButtonElement>('[data-pick-dealer]').forEach((btn) => {
-    btn.addEventListener('click', () => {
-      dreamView.dealerPickerOpen = false;
-      playEffect('safe');
-      send({ type: 'DJ_TRANSFER_DEALER', targetId: btn.dataset.pickDealer ?? '' });
-      ctx.redraw();
-    });
-  });
-
-  on('djRenameMeBtn', () => {
+    ctx.send({ type: 'DJ_PEEK' });
+  }),
+  onClick('[data-dj-swap]', (ctx) => {
+    playEffect('safe');
+    ctx.send({ type: 'DJ_TOGGLE_SWAP' });
+  }),
+  onClick('[data-dj-open]', (ctx, btn) => {
+    dealSound.playDing(OPEN_DING_HZ);
+    ctx.send({ type: 'DJ_OPEN_PLAYER', targetId: btn.dataset.djOpen ?? '' });
+  }),
+  onClick('#djTransferBtn', redrawAfter(() => (dreamView.dealerPickerOpen = true))),
+  onClick('#closeDjDealerBtn', redrawAfter(() => (dreamView.dealerPickerOpen = false))),
+  onClick('[data-pick-dealer]', (ctx, btn) => {
+    dreamView.dealerPickerOpen = false;
+    playEffect('safe');
+    ctx.send({ type: 'DJ_TRANSFER_DEALER', targetId: btn.dataset.pickDealer ?? '' });
+    ctx.redraw();
+  }),
+  onClick('#djRenameMeBtn', (ctx) => {
     renameDraft = null;
-    redraw(() => (dreamView.renameOpen = true));
+    dreamView.renameOpen = true;
+    ctx.redraw();
     setTimeout(() => {
       const input = document.getElementById('djRenameInput') as HTMLInputElement | null;
       input?.focus();
       input?.select();
     }, RENAME_FOCUS_DELAY_MS);
-  });
-  on('djRenameCancelBtn', () =>
-    redraw(() => {
+  }),
+  onClick(
+    '#djRenameCancelBtn',
+    redrawAfter(() => {
       dreamView.renameOpen = false;
       renameDraft = null;
     }),
-  );
-  on('djRenameSaveBtn', () => takeRename(ctx));
-  const renameInput = document.getElementById('djRenameInput') as HTMLInputElement | null;
-  if (renameInput) {
-    renameInput.addEventListener('input', () => (renameDraft = renameInput.value));
-    renameInput.addEventListener('keydown', (ev) => {
-      if (ev.key === 'Enter') takeRename(ctx);
-    });
-    // A redraw while typing gives the new input the focus and the caret back.
-    if (renameDraft !== null) {
-      renameInput.focus();
-      renameInput.setSelectionRange(renameInput.value.length, renameInput.value.length);
-    }
-  }
-
-  on('djSeatOrderBtn', () =>
-    redraw(() => {
+  ),
+  onClick('#djRenameSaveBtn', (ctx) => takeRename(ctx)),
+  { on: 'input', match: '#djRenameInput', run: (_ctx, el) => (renameDraft = (el as HTMLInputElement).value) },
+  {
+    on: 'keydown',
+    match: '#djRenameInput',
+    run: (ctx, _el, ev) => {
+      if ((ev as KeyboardEvent).key === 'Enter') takeRename(ctx);
+    },
+  },
+  onClick(
+    '#djSeatOrderBtn',
+    redrawAfter(() => {
       dreamView.seatOrderOpen = true;
       dreamView.swapFirstId = null;
     }),
-  );
-  on('closeSeatOrderBtn', () =>
-    redraw(() => {
+  ),
+  onClick(
+    '#closeSeatOrderBtn',
+    redrawAfter(() => {
       dreamView.seatOrderOpen = false;
       dreamView.swapFirstId = null;
     }),
-  );
-  document.querySelectorAll<HTMLButtonElement>('[data-swap-pid]').forEach((btn) => {
-    btn.addEventListener('click', () => swapPick(ctx, btn.dataset.swapPid ?? ''));
-  });
+  ),
+  onClick('[data-swap-pid]', (ctx, btn) => swapPick(ctx, btn.dataset.swapPid ?? '')),
+  onClick('#djMyCardHalf', (ctx) => {
+    if (!myCardLive(ctx) || dreamView.covered) return;
+    dreamView.covered = true;
+    dreamView.holding = false;
+    dealSound.playDing(COVER_DING_HZ);
+    ctx.redraw();
+  }),
+  {
+    on: 'pointerdown',
+    match: '#djMyCardHalf',
+    run: (ctx, _el, ev) => {
+      if (!myCardLive(ctx) || !dreamView.covered) return;
+      ev.preventDefault();
+      dreamView.holding = true;
+      ctx.redraw();
+    },
+  },
+];
 
-  bindMyCard(ctx, me);
-}
-
-export const DreamView = { render: renderDreamView, bind: bindDreamView };
+export const DreamView: GameView = {
+  render: renderDreamView,
+  drawn(ctx: ViewContext): void {
+    // The fly-in classes belong to the one drawing that follows a deal.
+    dreamView.dealAnimating = false;
+    dreamView.publicAnimating = false;
+    releaseRedraw = ctx.redraw;
+    if (myCardLive(ctx)) installHoldRelease();
+  },
+  handlers: dreamHandlers,
+};

@@ -4,6 +4,7 @@
 // is revealed, and covers the own hand by flags that live on this device.
 import { escapeHtml } from '../../shell/escape';
 import { cardView, uncoverCardHands } from './view-state';
+import { onClick, type GameView, type ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
 import { dealSound, playDealSound, playEffect } from '../../sound';
 import type { Card } from '../cards';
@@ -158,103 +159,105 @@ function endHold(event: Event, flag: HoldFlag, redraw: () => void): void {
   }
 }
 
-/** The felt covers the hand on a tap while face up, and shows it while held once covered. */
-function bindFelt(felt: HTMLElement | null, cover: CoverFlag, hold: HoldFlag, redraw: () => void): void {
-  if (!felt) return;
-  if (!cardView[cover]) {
-    felt.addEventListener('click', () => {
-      cardView[cover] = true;
-      cardView[hold] = false;
-      dealSound.playDing(COVER_DING);
-      redraw();
-    });
-  } else {
-    felt.addEventListener('pointerdown', (e) => {
-      releaseOnNextPointerUp(hold, redraw);
-      startHold(e, hold, redraw);
-    });
-  }
-}
+/** The felts on which this device may cover its hand (tap) or peek under the cover (hold). */
+const FELTS: ReadonlyArray<{ id: string; subMode: string; cover: CoverFlag; hold: HoldFlag; live: (game: PokerGameData, me: string) => boolean }> = [
+  { id: 'pokerZjhCardArea', subMode: 'zhajinhua', cover: 'zjhCovered', hold: 'zjhHolding', live: (g, me) => g.peeked?.[me] === true },
+  { id: 'pokerBjCardArea', subMode: 'blackjack', cover: 'bjCovered', hold: 'bjHolding', live: (g, me) => cardsIn(g.hands, me).length > 0 },
+];
 
-function onClick(id: string, handler: () => void): void {
-  document.getElementById(id)?.addEventListener('click', handler);
-}
-
-export function bindPokerView(ctx: ViewContext): void {
+function feltOf(ctx: ViewContext, el: HTMLElement) {
   const game = pokerRecordOf(ctx.st.gameData);
-  const playing = game.phase === 'playing';
-  const me = ctx.myId;
-  const { send, redraw } = ctx;
+  const felt = FELTS.find((f) => f.id === el.id);
+  return felt && game.subMode === felt.subMode && game.phase === 'playing' && felt.live(game, ctx.myId) ? felt : null;
+}
 
-  if (ctx.isHost && !ctx.st.locked && !playing) {
-    document.querySelectorAll<HTMLButtonElement>('.poker-sub-btn').forEach((btn) => {
-      btn.addEventListener('click', () => {
-        if (btn.dataset.sub !== game.subMode) send({ type: 'POKER_UPDATE_CONFIG', subMode: btn.dataset.sub });
-      });
-    });
-    const toggle = document.getElementById('poker235Toggle') as HTMLInputElement | null;
-    toggle?.addEventListener('change', () => send({ type: 'POKER_UPDATE_CONFIG', special235: toggle.checked }));
-  }
+/** The host changes the sub-mode and its rule while the room is unlocked and no hand is in play. */
+function settingsLive(ctx: ViewContext): boolean {
+  return ctx.isHost && !ctx.st.locked && pokerRecordOf(ctx.st.gameData).phase !== 'playing';
+}
 
-  onClick('pokerDealBtn', () => {
+const FELT_MATCH = FELTS.map((f) => '#' + f.id).join(', ');
+const HOLD_BUTTON = '#pokerHoldPeekBtn';
+
+export const pokerHandlers: readonly ViewHandler[] = [
+  onClick('.poker-sub-btn', (ctx, btn) => {
+    if (settingsLive(ctx) && btn.dataset.sub !== pokerRecordOf(ctx.st.gameData).subMode) {
+      ctx.send({ type: 'POKER_UPDATE_CONFIG', subMode: btn.dataset.sub });
+    }
+  }),
+  {
+    on: 'change',
+    match: '#poker235Toggle',
+    run: (ctx, el) => {
+      if (settingsLive(ctx)) ctx.send({ type: 'POKER_UPDATE_CONFIG', special235: (el as HTMLInputElement).checked });
+    },
+  },
+  onClick('#pokerDealBtn', (ctx) => {
     cardView.zjhCovered = false;
     cardView.bjCovered = false;
     dealSound.unlock();
-    send({ type: 'POKER_DEAL' });
-  });
-  onClick('pokerPeekBtn', () => {
+    ctx.send({ type: 'POKER_DEAL' });
+  }),
+  onClick('#pokerPeekBtn', (ctx) => {
     cardView.zjhCovered = false;
     dealSound.playDing(PEEK_DING);
-    send({ type: 'POKER_PEEK' });
-  });
-  onClick('pokerCoverBtn', () => {
+    ctx.send({ type: 'POKER_PEEK' });
+  }),
+  onClick('#pokerCoverBtn', (ctx) => {
     cardView.zjhCovered = true;
     cardView.zjhHolding = false;
-    redraw();
-  });
-  const holdBtn = document.getElementById('pokerHoldPeekBtn');
-  if (holdBtn) {
-    holdBtn.addEventListener('pointerdown', (e) => startHold(e, 'zjhHolding', redraw));
-    for (const type of ['pointerup', 'pointerleave', 'pointercancel']) {
-      holdBtn.addEventListener(type, (e) => endHold(e, 'zjhHolding', redraw));
-    }
-    holdBtn.addEventListener('contextmenu', (e) => e.preventDefault());
-  }
-  onClick('pokerFoldBtn', () => {
+    ctx.redraw();
+  }),
+  { on: 'pointerdown', match: HOLD_BUTTON, run: (ctx, _el, ev) => startHold(ev, 'zjhHolding', ctx.redraw) },
+  ...['pointerup', 'pointerleave', 'pointercancel'].map(
+    (on): ViewHandler => ({ on, match: HOLD_BUTTON, run: (ctx, _el, ev) => endHold(ev, 'zjhHolding', ctx.redraw) }),
+  ),
+  { on: 'contextmenu', match: HOLD_BUTTON, run: (_ctx, _el, ev) => ev.preventDefault() },
+  onClick('#pokerFoldBtn', (ctx) => {
     playEffect('safe');
-    send({ type: 'POKER_FOLD' });
-  });
-  onClick('pokerRevealBtn', () => {
+    ctx.send({ type: 'POKER_FOLD' });
+  }),
+  onClick('#pokerRevealBtn', (ctx) => {
     dealSound.playDing(REVEAL_DING);
-    send({ type: 'POKER_REVEAL' });
-  });
-  if (game.subMode === 'zhajinhua' && playing && game.peeked?.[me] === true) {
-    bindFelt(document.getElementById('pokerZjhCardArea'), 'zjhCovered', 'zjhHolding', redraw);
-  }
-
-  onClick('bjHitBtn', () => {
+    ctx.send({ type: 'POKER_REVEAL' });
+  }),
+  onClick(FELT_MATCH, (ctx, el) => {
+    // The felt covers the hand on a tap while face up.
+    const felt = feltOf(ctx, el);
+    if (!felt || cardView[felt.cover]) return;
+    cardView[felt.cover] = true;
+    cardView[felt.hold] = false;
+    dealSound.playDing(COVER_DING);
+    ctx.redraw();
+  }),
+  {
+    on: 'pointerdown',
+    match: FELT_MATCH,
+    run: (ctx, el, ev) => {
+      // Once covered, the felt shows the hand while held.
+      const felt = feltOf(ctx, el);
+      if (!felt || !cardView[felt.cover]) return;
+      releaseOnNextPointerUp(felt.hold, ctx.redraw);
+      startHold(ev, felt.hold, ctx.redraw);
+    },
+  },
+  onClick('#bjHitBtn', (ctx) => {
     cardView.bjCovered = false;
     dealSound.unlock();
-    send({ type: 'POKER_BJ_HIT' });
-  });
-  onClick('bjStandBtn', () => {
+    ctx.send({ type: 'POKER_BJ_HIT' });
+  }),
+  onClick('#bjStandBtn', (ctx) => {
     playEffect('safe');
-    send({ type: 'POKER_BJ_STAND' });
-  });
-  if (game.subMode === 'blackjack' && playing && cardsIn(game.hands, me).length > 0) {
-    bindFelt(document.getElementById('pokerBjCardArea'), 'bjCovered', 'bjHolding', redraw);
-  }
-
-  document.querySelectorAll<HTMLElement>('[data-draw-idx]').forEach((el) => {
-    el.addEventListener('click', () => {
-      playEffect('card');
-      send({ type: 'POKER_OM_DRAW', cardIndex: Number(el.dataset.drawIdx) });
-    });
-  });
-  onClick('omShuffleBtn', () => {
+    ctx.send({ type: 'POKER_BJ_STAND' });
+  }),
+  onClick('[data-draw-idx]', (ctx, el) => {
     playEffect('card');
-    send({ type: 'POKER_OM_SHUFFLE' });
-  });
-}
+    ctx.send({ type: 'POKER_OM_DRAW', cardIndex: Number(el.dataset.drawIdx) });
+  }),
+  onClick('#omShuffleBtn', (ctx) => {
+    playEffect('card');
+    ctx.send({ type: 'POKER_OM_SHUFFLE' });
+  }),
+];
 
-export const pokerGameView = { render: renderPokerView, bind: bindPokerView };
+export const pokerGameView: GameView = { render: renderPokerView, handlers: pokerHandlers };

@@ -3,6 +3,7 @@
 import type { RoomPlayer } from '../../room/types';
 import { escapeHtml } from '../../shell/escape';
 import { rouletteView } from './view-state';
+import { onClick, type GameView, type ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
 import { dealSound, getEffectsContext, playWireBlast, playWireSnip } from '../../sound';
 import { initRouletteGame, type RouletteGameData, type Wire } from './state';
@@ -181,32 +182,27 @@ export function renderRouletteView(ctx: ViewContext): string {
   );
 }
 
-export function bindRouletteView(ctx: ViewContext): void {
-  const game = rouletteRecordOf(ctx);
-  const send = ctx.send;
-  document.querySelectorAll<HTMLButtonElement>('[data-cut-wire]').forEach((btn) => {
-    btn.addEventListener('click', () => {
-      if (game.phase !== 'playing' || btn.disabled) return;
-      btn.disabled = true;
-      getEffectsContext();
-      dealSound.unlock();
-      send({ type: 'ROULETTE_CUT_WIRE', wireId: Number(btn.dataset.cutWire) });
-    });
-  });
-  document.querySelectorAll<HTMLButtonElement>('[data-rl-wires]').forEach((btn) => {
-    btn.addEventListener('click', () =>
-      send({ type: 'ROULETTE_CONFIG', wireCount: Number(btn.dataset.rlWires), bombCount: game.bombCount || 1 }),
-    );
-  });
-  document.querySelectorAll<HTMLButtonElement>('[data-rl-bombs]').forEach((btn) => {
-    btn.addEventListener('click', () =>
-      send({ type: 'ROULETTE_CONFIG', wireCount: game.wireCount || 8, bombCount: Number(btn.dataset.rlBombs) }),
-    );
-  });
-  document.getElementById('rouletteNextRoundBtn')?.addEventListener('click', () => {
+export const rouletteHandlers: readonly ViewHandler[] = [
+  onClick('[data-cut-wire]', (ctx, el) => {
+    const btn = el as HTMLButtonElement;
+    if (rouletteRecordOf(ctx).phase !== 'playing' || btn.disabled) return;
+    btn.disabled = true;
     getEffectsContext();
-    send({ type: 'ROULETTE_NEW_ROUND' });
-  });
-}
+    dealSound.unlock();
+    ctx.send({ type: 'ROULETTE_CUT_WIRE', wireId: Number(btn.dataset.cutWire) });
+  }),
+  onClick('[data-rl-wires]', (ctx, btn) => {
+    const game = rouletteRecordOf(ctx);
+    ctx.send({ type: 'ROULETTE_CONFIG', wireCount: Number(btn.dataset.rlWires), bombCount: game.bombCount || 1 });
+  }),
+  onClick('[data-rl-bombs]', (ctx, btn) => {
+    const game = rouletteRecordOf(ctx);
+    ctx.send({ type: 'ROULETTE_CONFIG', wireCount: game.wireCount || 8, bombCount: Number(btn.dataset.rlBombs) });
+  }),
+  onClick('#rouletteNextRoundBtn', (ctx) => {
+    getEffectsContext();
+    ctx.send({ type: 'ROULETTE_NEW_ROUND' });
+  }),
+];
 
-export const RouletteView = { render: renderRouletteView, bind: bindRouletteView };
+export const RouletteView: GameView = { render: renderRouletteView, handlers: rouletteHandlers };

@@ -2,7 +2,9 @@
 // host's device, and their handlers.
 import { escapeHtml } from '../../shell/escape';
 import { showAlert } from '../../shell/alert';
+import type { ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
+import { wheelRecordOf } from './state';
 import {
   activePreset,
   addRow,
@@ -104,14 +106,6 @@ export function renderWheelEditor(isHost: boolean, ed: EditorState = editor): st
   return card + (ed.iconPickIndex >= 0 ? renderIconGrid(ed) : '');
 }
 
-function on(id: string, run: (ev: Event) => void): void {
-  document.getElementById(id)?.addEventListener('click', run);
-}
-
-function onEach(selector: string, run: (el: HTMLElement, ev: Event) => void): void {
-  document.querySelectorAll<HTMLElement>(selector).forEach((el) => el.addEventListener('click', (ev) => run(el, ev)));
-}
-
 function save(ctx: ViewContext, ed: EditorState): void {
   const items = itemsToSend(ed);
   if (items.length < ROWS_MIN) {
@@ -142,54 +136,70 @@ function bindMenuCloser(ed: EditorState): void {
   });
 }
 
-/** The open button (enabled only while the room is unlocked and no spin runs) and the editor's controls. */
-export function bindWheelEditor(ctx: ViewContext, playingPresetId: unknown, ed: EditorState = editor): void {
-  if (!ctx.isHost) return;
-  const renderApp = ctx.redraw;
-  const redrawAfter = (change: () => void) => () => {
-    change();
-    renderApp();
-  };
-  on('openWheelEditorBtn', redrawAfter(() => openEditor(ed, loadWheelPresets(), playingPresetId)));
-  if (!ed.editorOpen) return;
-  bindMenuCloser(ed);
-
-  on('wheelPresetTriggerBtn', (ev) => {
-    ev.stopPropagation();
-    ed.presetMenuOpen = !ed.presetMenuOpen;
-    renderApp();
-  });
-  onEach('[data-wpreset-pick]', (el, ev) => {
-    ev.stopPropagation();
-    pickPreset(ed, el.dataset.wpresetPick ?? '');
-    renderApp();
-  });
-  on('wheelNewPresetBtn', redrawAfter(() => newPreset(ed)));
-  on('wheelDelPresetBtn', redrawAfter(() => deletePreset(ed)));
-  document.getElementById('wheelPresetNameInp')?.addEventListener('input', (ev) => {
-    ed.editedName = (ev.target as HTMLInputElement).value;
-  });
-  document.querySelectorAll<HTMLInputElement>('.wheel-draft-inp').forEach((inp) =>
-    inp.addEventListener('input', () => {
-      const row = ed.editedItems[Number(inp.dataset.widx)];
-      if (row) row.text = inp.value;
-    }),
-  );
-  onEach('[data-wicon-open]', (el) => {
-    ed.iconPickIndex = Number(el.dataset.wiconOpen);
-    renderApp();
-  });
-  onEach('[data-pick-icon]', (el) => {
-    pickIcon(ed, el.dataset.pickIcon ?? '');
-    renderApp();
-  });
-  on('closeWheelIconGridBtn', redrawAfter(() => (ed.iconPickIndex = -1)));
-  onEach('.wheel-del-btn', (el) => {
-    deleteRow(ed, Number(el.dataset.wdel));
-    renderApp();
-  });
-  on('wheelAddItemBtn', redrawAfter(() => addRow(ed)));
-  on('wheelResetDefaultBtn', redrawAfter(() => resetRows(ed)));
-  on('wheelCancelEditBtn', redrawAfter(() => closeEditor(ed)));
-  on('wheelSaveEditBtn', () => save(ctx, ed));
+/** After a drawing with the editor open on the host's device. */
+export function wheelEditorDrawn(ctx: ViewContext, ed: EditorState = editor): void {
+  if (ctx.isHost && ed.editorOpen) bindMenuCloser(ed);
 }
+
+type EditorRun = (ctx: ViewContext, el: HTMLElement, ev: Event) => void;
+
+/** Editor handlers act on the host's device only, and (but for the open button) while the editor is open. */
+function forHost(on: string, match: string, run: EditorRun, whileOpen = true): ViewHandler {
+  return {
+    on,
+    match,
+    run: (ctx, el, ev) => {
+      if (ctx.isHost && (!whileOpen || editor.editorOpen)) run(ctx, el, ev);
+    },
+  };
+}
+
+const click = (match: string, run: EditorRun) => forHost('click', match, run);
+
+/** Runs `change` on the editor, then redraws. */
+const redrawAfter =
+  (change: (ed: EditorState, el: HTMLElement) => void): EditorRun =>
+  (ctx, el) => {
+    change(editor, el);
+    ctx.redraw();
+  };
+
+/** The open button (enabled only while the room is unlocked and no spin runs) and the editor's controls. */
+export const wheelEditorHandlers: readonly ViewHandler[] = [
+  forHost(
+    'click',
+    '#openWheelEditorBtn',
+    (ctx) => {
+      openEditor(editor, loadWheelPresets(), wheelRecordOf(ctx.st.gameData).presetId);
+      ctx.redraw();
+    },
+    false,
+  ),
+  click('#wheelPresetTriggerBtn', (ctx, _el, ev) => {
+    ev.stopPropagation();
+    editor.presetMenuOpen = !editor.presetMenuOpen;
+    ctx.redraw();
+  }),
+  click('[data-wpreset-pick]', (ctx, el, ev) => {
+    ev.stopPropagation();
+    pickPreset(editor, el.dataset.wpresetPick ?? '');
+    ctx.redraw();
+  }),
+  click('#wheelNewPresetBtn', redrawAfter((ed) => newPreset(ed))),
+  click('#wheelDelPresetBtn', redrawAfter((ed) => deletePreset(ed))),
+  forHost('input', '#wheelPresetNameInp', (_ctx, el) => {
+    editor.editedName = (el as HTMLInputElement).value;
+  }),
+  forHost('input', '.wheel-draft-inp', (_ctx, el) => {
+    const row = editor.editedItems[Number(el.dataset.widx)];
+    if (row) row.text = (el as HTMLInputElement).value;
+  }),
+  click('[data-wicon-open]', redrawAfter((ed, el) => (ed.iconPickIndex = Number(el.dataset.wiconOpen)))),
+  click('[data-pick-icon]', redrawAfter((ed, el) => pickIcon(ed, el.dataset.pickIcon ?? ''))),
+  click('#closeWheelIconGridBtn', redrawAfter((ed) => (ed.iconPickIndex = -1))),
+  click('.wheel-del-btn', redrawAfter((ed, el) => deleteRow(ed, Number(el.dataset.wdel)))),
+  click('#wheelAddItemBtn', redrawAfter((ed) => addRow(ed))),
+  click('#wheelResetDefaultBtn', redrawAfter((ed) => resetRows(ed))),
+  click('#wheelCancelEditBtn', redrawAfter((ed) => closeEditor(ed))),
+  click('#wheelSaveEditBtn', (ctx) => save(ctx, editor)),
+];

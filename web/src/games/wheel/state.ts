@@ -17,6 +17,12 @@ export interface WheelGameData {
   spinDurationMs: number;
 }
 
+/** The room's wheel record, or a fresh one from this device's storage while there is none. */
+export function wheelRecordOf(gameData: unknown): WheelGameData {
+  const rec = gameData as Partial<WheelGameData> | null;
+  return rec && Array.isArray(rec.items) ? (rec as WheelGameData) : initWheelGame();
+}
+
 /** A fresh wheel from the active preset of this device's storage. */
 export function initWheelGame(store: WheelPresetStore = loadWheelPresets()): WheelGameData {
   const preset = store.presets.find((p) => p.id === store.activePresetId) ?? store.presets[0];

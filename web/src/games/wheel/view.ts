@@ -1,24 +1,19 @@
 // WheelView: the preset bar, the result banner, the disk under its pointer and
 // the spin button, with the host's preset editor drawn over it while open.
 import { escapeHtml } from '../../shell/escape';
+import { onClick, type GameView, type ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
 import { dealSound, getEffectsContext } from '../../sound';
 import { DISK_ID, diskDrawing, startDiskMotion, type DiskDrawing } from './disk-motion';
-import { bindWheelEditor, renderWheelEditor } from './editor-view';
+import { renderWheelEditor, wheelEditorDrawn, wheelEditorHandlers } from './editor-view';
 import { asText } from './presets';
 import { watchDepsOf, watchWheelSpin } from './spin-watch';
-import { initWheelGame, WHEEL_SPIN_MS, type WheelGameData } from './state';
+import { WHEEL_SPIN_MS, wheelRecordOf, type WheelGameData } from './state';
 import { renderWheelSvg } from './wheel-svg';
 
 const DEFAULT_PRESET_NAME = '经典Mirthwick局';
 const UNKNOWN_SPINNER = '酒友';
 const SPINNING_LABEL = '🎡 转盘高速旋转中...';
-
-/** The room's wheel record, or a fresh one from this device's storage while there is none. */
-export function wheelRecordOf(gameData: unknown): WheelGameData {
-  const rec = gameData as Partial<WheelGameData> | null;
-  return rec && Array.isArray(rec.items) ? (rec as WheelGameData) : initWheelGame();
-}
 
 /** Numbers from another device go into styles and attributes: anything else counts as 0. */
 function num(value: unknown, fallback = 0): number {
@@ -98,24 +93,26 @@ export function renderWheelView(ctx: ViewContext): string {
   );
 }
 
-export function bindWheelView(ctx: ViewContext): void {
-  const game = wheelRecordOf(ctx.st.gameData);
-  startDiskMotion();
-  const btn = document.getElementById('spinWheelBtn') as HTMLButtonElement | null;
-  btn?.addEventListener('click', () => {
-    if (game.phase === 'spinning' || btn.disabled) return;
+export const wheelHandlers: readonly ViewHandler[] = [
+  onClick('#spinWheelBtn', (ctx, el) => {
+    const btn = el as HTMLButtonElement;
+    if (wheelRecordOf(ctx.st.gameData).phase === 'spinning' || btn.disabled) return;
     btn.disabled = true;
     btn.textContent = SPINNING_LABEL;
     // Inside the tap, so this device may play the music and the chime.
     getEffectsContext();
     dealSound.unlock();
     ctx.send({ type: 'WHEEL_SPIN' });
-  });
-  bindWheelEditor(ctx, game.presetId);
-}
+  }),
+  ...wheelEditorHandlers,
+];
 
 /** The wheel entry of the game-view table. */
-export const wheelGameView = {
+export const wheelGameView: GameView = {
   render: renderWheelView,
-  bind: bindWheelView,
+  drawn(ctx: ViewContext): void {
+    startDiskMotion();
+    wheelEditorDrawn(ctx);
+  },
+  handlers: wheelHandlers,
 };
