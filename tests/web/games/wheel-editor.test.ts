@@ -1,5 +1,5 @@
 // The preset editor's working copy and its markup, without a browser.
-import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import {
   addRow,
   closeEditor,

@@ -1,5 +1,5 @@
 // The number-bomb rules: the reducer the host runs for every bomb action.
-import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { rulesDeps, type Reducer, type RulesDeps } from '../../room/reducer';
 import type { GameAction, RoomState } from '../../room/types';
 import { isHostId } from '../../room/types';
 import { guessValue } from './guess-value';
@@ -72,13 +72,7 @@ function guess(state: RoomState, game: BombGameData, actorId: string, action: Ga
   return true;
 }
 
-export function bombReducer(
-  state: RoomState,
-  actorId: string,
-  action: GameAction,
-  commit: Commit,
-  given: Partial<RulesDeps> = {},
-): void {
+export const bombReducer: Reducer = (state, actorId, action, commit, given) => {
   const deps = rulesDeps(given);
   if (!isBombRecord(state.gameData)) state.gameData = { ...initBombGame({ maxRange: DEFAULT_BOMB_RANGE }) };
   const game = state.gameData as unknown as BombGameData;
@@ -95,4 +89,4 @@ export function bombReducer(
       break;
   }
   if (changed) commit();
-}
+};

@@ -1,6 +1,6 @@
 // The dice rules: the reducer the host runs for every dice action, and the
 // pure scoring the view uses to show a revealed roll.
-import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { rulesDeps, type Reducer, type RulesDeps } from '../../room/reducer';
 import { isHostId, type GameAction, type RoomPlayer, type RoomState } from '../../room/types';
 import { DICE_MODES, initDiceGame, type DiceGameData, type DiceMode } from './state';
 
@@ -168,13 +168,7 @@ function revealCups(game: DiceGameData, actorId: string, action: GameAction): bo
   return true;
 }
 
-export function diceReducer(
-  state: RoomState,
-  actorId: string,
-  action: GameAction,
-  commit: Commit,
-  given: Partial<RulesDeps> = {},
-): void {
+export const diceReducer: Reducer = (state, actorId, action, commit, given) => {
   const deps = rulesDeps(given);
   if (!state.gameData) state.gameData = { ...initDiceGame() };
   const game = state.gameData as unknown as DiceGameData;
@@ -194,4 +188,4 @@ export function diceReducer(
       break;
   }
   if (changed) commit();
-}
+};

@@ -1,7 +1,7 @@
 // The dream-jinhua rules: the dealer deals one hole card per seat and one public
 // card, refills the seats that were opened or asked for a new card, and hands
 // the deal on. The players judge the hands themselves; no winner is computed.
-import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { rulesDeps, type Reducer, type RulesDeps } from '../../room/reducer';
 import { cutName } from '../../room/player-id';
 import { isHostId, type GameAction, type RoomState } from '../../room/types';
 import { buildDeck, type Card } from '../cards';
@@ -181,13 +181,7 @@ function apply(state: RoomState, game: DreamGameData, actorId: string, action: G
   }
 }
 
-export function dreamReducer(
-  state: RoomState,
-  actorId: string,
-  action: GameAction,
-  commit: Commit,
-  given: Partial<RulesDeps> = {},
-): void {
+export const dreamReducer: Reducer = (state, actorId, action, commit, given) => {
   const deps = rulesDeps(given);
   if (!isDreamRecord(state.gameData)) state.gameData = { ...initDreamGame(state.players, deps.random) };
   const game = state.gameData as unknown as DreamGameData;
@@ -196,4 +190,4 @@ export function dreamReducer(
   }
   syncSeats(game, state.players);
   if (apply(state, game, actorId, action, deps)) commit();
-}
+};

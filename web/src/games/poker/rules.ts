@@ -1,6 +1,6 @@
 // The card-game rules: the reducer the host runs for every poker action, in
 // all three sub-modes (three-card hands, half-point blackjack, old maid).
-import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { rulesDeps, type Reducer, type RulesDeps } from '../../room/reducer';
 import { isHostId, type GameAction, type RoomPlayer, type RoomState } from '../../room/types';
 import { buildDeck, shuffle, type Card } from '../cards';
 import { blackjackPoints, compareBlackjack } from './blackjack-score';
@@ -268,13 +268,7 @@ function apply(state: RoomState, game: PokerGameData, actorId: string, action: G
   }
 }
 
-export function pokerReducer(
-  state: RoomState,
-  actorId: string,
-  action: GameAction,
-  commit: Commit,
-  given: Partial<RulesDeps> = {},
-): void {
+export const pokerReducer: Reducer = (state, actorId, action, commit, given) => {
   const deps = rulesDeps(given);
   // The lobby's choices are not consulted here: a stray record gets the plain defaults.
   if (!isPokerRecord(state.gameData)) state.gameData = { ...initPokerGame() };
@@ -283,4 +277,4 @@ export function pokerReducer(
     if (!game[key] || typeof game[key] !== 'object') game[key] = {};
   }
   if (apply(state, game, actorId, action, deps)) commit();
-}
+};

@@ -1,6 +1,6 @@
 // The wire-cutting rules: the players cut one wire each in room order; whoever
 // cuts a bomb, or is left with only bombs, loses the round.
-import { rulesDeps, type Commit, type RulesDeps } from '../../room/reducer';
+import { rulesDeps, type Reducer, type RulesDeps } from '../../room/reducer';
 import { isHostId, type GameAction, type RoomPlayer, type RoomState } from '../../room/types';
 import { initRouletteGame, type RouletteGameData } from './state';
 
@@ -99,13 +99,7 @@ function cut(state: RoomState, game: RouletteGameData, actorId: string, action: 
   return true;
 }
 
-export function rouletteReducer(
-  state: RoomState,
-  actorId: string,
-  action: GameAction,
-  commit: Commit,
-  given: Partial<RulesDeps> = {},
-): void {
+export const rouletteReducer: Reducer = (state, actorId, action, commit, given) => {
   const deps = rulesDeps(given);
   if (!isRouletteRecord(state.gameData)) {
     state.gameData = { ...initRouletteGame(state.players, {}, deps.random) };
@@ -134,4 +128,4 @@ export function rouletteReducer(
     state.gameData = { ...next };
     commit();
   }
-}
+};
