@@ -172,7 +172,7 @@ function settingsLive(ctx: ViewContext): boolean {
   return ctx.isHost && !ctx.st.locked && bombRecordOf(ctx.st.gameData).phase !== 'playing';
 }
 
-export const bombHandlers: readonly ViewHandler[] = [
+const bombHandlers: readonly ViewHandler[] = [
   onClick('.bomb-cfg-btn', (ctx, btn) => {
     if (settingsLive(ctx)) ctx.send({ type: 'BOMB_UPDATE_CONFIG', maxRange: Number(btn.dataset.range) });
   }),

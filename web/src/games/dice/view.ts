@@ -265,7 +265,7 @@ function settingsLive(ctx: ViewContext): boolean {
   return ctx.isHost && !ctx.st.locked && game.phase !== 'rolling' && game.phase !== 'guessing';
 }
 
-export const diceHandlers: readonly ViewHandler[] = [
+const diceHandlers: readonly ViewHandler[] = [
   ...MODE_BUTTONS.map(([id, mode]) =>
     onClick('#' + id, (ctx) => {
       if (settingsLive(ctx)) ctx.send({ type: 'UPDATE_CONFIG', mode });

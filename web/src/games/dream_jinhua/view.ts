@@ -278,7 +278,7 @@ const redrawAfter =
     ctx.redraw();
   };
 
-export const dreamHandlers: readonly ViewHandler[] = [
+const dreamHandlers: readonly ViewHandler[] = [
   onClick('#djDealBtn', (ctx) => {
     if (!meOf(ctx, dreamRecordOf(ctx)).isDealer) return;
     dealSound.unlock();

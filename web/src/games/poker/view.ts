@@ -179,7 +179,7 @@ function settingsLive(ctx: ViewContext): boolean {
 const FELT_MATCH = FELTS.map((f) => '#' + f.id).join(', ');
 const HOLD_BUTTON = '#pokerHoldPeekBtn';
 
-export const pokerHandlers: readonly ViewHandler[] = [
+const pokerHandlers: readonly ViewHandler[] = [
   onClick('.poker-sub-btn', (ctx, btn) => {
     if (settingsLive(ctx) && btn.dataset.sub !== pokerRecordOf(ctx.st.gameData).subMode) {
       ctx.send({ type: 'POKER_UPDATE_CONFIG', subMode: btn.dataset.sub });

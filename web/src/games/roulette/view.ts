@@ -182,7 +182,7 @@ export function renderRouletteView(ctx: ViewContext): string {
   );
 }
 
-export const rouletteHandlers: readonly ViewHandler[] = [
+const rouletteHandlers: readonly ViewHandler[] = [
   onClick('[data-cut-wire]', (ctx, el) => {
     const btn = el as HTMLButtonElement;
     if (rouletteRecordOf(ctx).phase !== 'playing' || btn.disabled) return;

@@ -93,7 +93,7 @@ export function renderWheelView(ctx: ViewContext): string {
   );
 }
 
-export const wheelHandlers: readonly ViewHandler[] = [
+const wheelHandlers: readonly ViewHandler[] = [
   onClick('#spinWheelBtn', (ctx, el) => {
     const btn = el as HTMLButtonElement;
     if (wheelRecordOf(ctx.st.gameData).phase === 'spinning' || btn.disabled) return;

@@ -6,7 +6,7 @@ const WS_OPEN = 1;
 
 export type SocketMaker = (address: string) => WebSocket;
 
-export const browserSocket: SocketMaker = (address) => new WebSocket(address);
+const browserSocket: SocketMaker = (address) => new WebSocket(address);
 
 /** The link, or null when the platform refuses the address outright. */
 export function openLanSocket(address: string, events: LinkEvents, makeSocket: SocketMaker = browserSocket): RoomLink | null {
