@@ -8,6 +8,9 @@ export interface Card {
   label: string;
 }
 
+/** The old maid's odd card out, the turtle, carries this rank. */
+export const TURTLE_RANK = 99;
+
 export const cardSuits = [
   { id: 'S', symbol: '♠', color: 'black' },
   { id: 'H', symbol: '♥', color: 'red' },

@@ -9,7 +9,7 @@ import { setMyName } from '../../session/session';
 import { onClick, type GameView, type ViewHandler } from '../game-view';
 import type { ViewContext } from '../view-context';
 import { dealSound, playDealSound, playEffect } from '../../sound';
-import { renderCard } from '../poker/card-markup';
+import { renderCard } from '../card-markup';
 import { dealerPicker, renameDialog, seatOrderDialog } from './dialogs';
 import { syncSeats } from './seats';
 import { initDreamGame, type DreamGameData } from './state';

@@ -1,7 +1,5 @@
 // Old maid: the 27-card deck with one turtle, and throwing away pairs.
-import { rankLabel, shuffle, type Card } from '../cards';
-
-export const TURTLE_RANK = 99;
+import { rankLabel, shuffle, TURTLE_RANK, type Card } from '../cards';
 
 export function turtleCard(): Card {
   return { suit: 'TURTLE', symbol: '🐢', color: 'turtle', rank: TURTLE_RANK, label: '乌龟' };

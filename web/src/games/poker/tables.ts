@@ -5,7 +5,7 @@ import { cardView } from './view-state';
 import type { ViewContext } from '../view-context';
 import type { Card } from '../cards';
 import { blackjackPoints } from './blackjack-score';
-import { renderCard } from './card-markup';
+import { renderCard } from '../card-markup';
 import type { PokerGameData } from './state';
 import { evalThreeCards } from './three-card';
 

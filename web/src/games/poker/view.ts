@@ -11,7 +11,7 @@ import type { Card } from '../cards';
 import { initPokerGame, pokerSubModes, type PokerGameData } from './state';
 import { blackjackParts, oldMaidParts, zhajinhuaParts, type Seat, type TableParts } from './tables';
 
-export { renderCard } from './card-markup';
+export { renderCard } from '../card-markup';
 
 const END_OF_HAND_DING = 1174.66;
 const PEEK_DING = 1046.5;

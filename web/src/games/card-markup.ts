@@ -1,7 +1,6 @@
 // The markup of one playing card: face down, the turtle, or an ordinary card.
-import { escapeHtml } from '../../shell/escape';
-import type { Card } from '../cards';
-import { TURTLE_RANK } from './old-maid';
+import { escapeHtml } from '../shell/escape';
+import { TURTLE_RANK, type Card } from './cards';
 
 export interface CardOptions {
   hidden?: boolean;
