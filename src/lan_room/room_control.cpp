@@ -1,6 +1,6 @@
 #include "lan_room/room_control.hpp"
 
-#include <boost/asio/post.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/strand.hpp>
 
@@ -31,9 +31,15 @@ asio::awaitable<void> RoomControl::stop_current() {
     strand = strand_;
   }
   if (!strand) co_return;  // no room was ever started
-  auto self = shared_from_this();
-  co_await asio::post(*strand, asio::use_awaitable);
-  self->replace_current(nullptr);
+  // The close itself runs on the rooms' strand (the caller resumes on its own
+  // executor afterwards), where the listeners and the beacon use the sockets.
+  co_await asio::co_spawn(
+      *strand,
+      [self = shared_from_this()]() -> asio::awaitable<void> {
+        self->replace_current(nullptr);
+        co_return;
+      },
+      asio::use_awaitable);
 }
 
 void RoomControl::replace_current(std::shared_ptr<RoomSession> next) {
