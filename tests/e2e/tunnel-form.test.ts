@@ -118,7 +118,7 @@ describe('tunnel form with a held answer', () => {
   const inviteUrl = 'http://203.0.113.7:29526/?ws=ws://203.0.113.7:29526/ws';
   const tunnelInfo = { publicBaseUrl: 'http://203.0.113.7:29526', publicWsUrl: 'ws://203.0.113.7:29526/ws', inviteUrl };
 
-  test('the start button shows the start under way, sends one request, and the invitation becomes the tunnel link', async () => {
+  test('the start button shows the start under way, sends one request, and the invitation (text, QR code, copy) becomes the tunnel link', async () => {
     const beacon = {
       roomId: '1',
       hostName: '房主',
@@ -135,8 +135,14 @@ describe('tunnel form with a held answer', () => {
       initScript: bridge,
       storage: { mirthwick_name_v2: '房主', ...tunnelStorage({ serverAddr: '203.0.113.7', token: '  ' }) },
     });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: rig.site.url });
+    const copyGives = async (text: string) => {
+      await page.click('#copyWechatLinkBtn');
+      await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe(text);
+    };
     await page.click('#createRoomBtn');
     await waitForRoom(page, 's.connected && s.isHost');
+    await copyGives(beacon.webUrl);
     await fillTunnelForm(page, { remotePort: '29526' });
 
     // Two clicks in one go: the second finds the start under way and does nothing.
@@ -159,6 +165,7 @@ describe('tunnel form with a held answer', () => {
     expect(await page.textContent('#mwToastBanner')).toBe('🍻 FRP 外网映射已打通');
     expect(await page.textContent('.qr-url-code')).toBe(inviteUrl);
     await expect.poll(() => readCanvasQr(page, '#hostQrCanvas')).toBe(inviteUrl);
+    await copyGives(inviteUrl);
     await context.close();
   });
 });

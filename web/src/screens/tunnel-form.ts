@@ -71,7 +71,7 @@ export function renderTunnelSection(isHost: boolean): string {
     `<div class="tunnel-actions">` +
     `<button id="copyWechatLinkBtn" type="button" class="btn small">📋 复制链接发微信</button>` +
     `<button id="toggleFrpFormBtn" type="button" class="btn small${open ? ' active' : ''}" aria-expanded="${open}">` +
-    `🌍 外网映射 ${open ? '▲' : '▼'}</button>` +
+    `🌍 一键开启映射 ${open ? '▲' : '▼'}</button>` +
     `</div>` +
     (open ? formBody() : '') +
     `</div>`
