@@ -1,17 +1,9 @@
 // The tunnel settings: defaults for missing or empty keys, all six written back.
-import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { expect, test } from 'vitest';
 import { frpSettings, loadFrpSettings, saveFrpSettings } from '../../../web/src/shell/frp-settings';
+import { useMemoryStorage } from './memory-storage';
 
-let store: Map<string, string>;
-
-beforeEach(() => {
-  store = new Map();
-  vi.stubGlobal('localStorage', {
-    getItem: (k: string) => store.get(k) ?? null,
-    setItem: (k: string, v: string) => void store.set(k, v),
-  });
-});
-afterEach(() => vi.unstubAllGlobals());
+const store = useMemoryStorage();
 
 test.each([
   ['empty storage gives the defaults', {}, ['', '7000', '', 'tcp', '19526', '']],
