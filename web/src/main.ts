@@ -3,6 +3,7 @@
 import './styles/main.css';
 import { makePlayerId } from './room/player-id';
 import { hasBridge } from './shell/bridge';
+import { loadFrpSettings } from './shell/frp-settings';
 import { loadPageParams } from './shell/page-params';
 import { page } from './shell/page-state';
 import { platformClass } from './shell/platform';
@@ -15,6 +16,7 @@ const cls = platformClass(navigator.userAgent);
 if (cls) document.documentElement.classList.add(cls);
 loadPageParams();
 loadWanSettings();
+loadFrpSettings();
 page.myPlayerId = makePlayerId();
 loadMyName();
 if (import.meta.env.MODE === 'e2e') installTestHook();

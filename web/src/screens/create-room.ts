@@ -3,6 +3,7 @@
 import { enterRoom } from '../room/enter-room';
 import { showAlert } from '../shell/alert';
 import { invoke } from '../shell/bridge';
+import { errorText } from '../shell/error-text';
 import { lobbySettings, page, wanSettings, type RoomBeacon } from '../shell/page-state';
 import { unlockSoundEngines } from '../sound/engines';
 import { domainInvitation, setDomainInvitation, setInternetInvitation, setLanInvitation } from './invitations';
@@ -24,12 +25,6 @@ export function fixedRoomId(text: string): string {
 }
 
 const trimDomain = (text: string) => text.trim().replace(/\/$/, '');
-
-function errorText(err: unknown): string {
-  if (typeof err === 'string') return err;
-  if (err instanceof Error) return err.message;
-  return String(err);
-}
 
 async function startHostRoom(roomId: string): Promise<RoomBeacon> {
   return invoke<RoomBeacon>('start_host_room', { roomId, hostName: page.myName });
@@ -92,7 +87,7 @@ export async function createRoom(): Promise<void> {
   if (creating) return;
   creating = true;
   unlockSoundEngines();
-  page.tunnelBusy = false;
+  page.tunnelStarting = false;
   try {
     if (lobbySettings.transportMode === 'lan') await createLan();
     else if (wanSettings.protoType === 'tunnel_domain') await createTunnelDomain();

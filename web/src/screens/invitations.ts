@@ -30,18 +30,21 @@ export function internetInvitation(domain: string, server: string, roomId: strin
 export function setLanInvitation(beacon: RoomBeacon): void {
   page.hostWsUrl = beacon.wsUrl;
   page.inviteText = beacon.webUrl || beacon.wsUrl;
+  page.invitationKind = 'lan';
 }
 
 export function setDomainInvitation(domain: string, beacon: RoomBeacon): void {
   const text = domainInvitation(domain);
   page.hostWsUrl = beacon.wsUrl;
   page.inviteText = text;
+  page.invitationKind = 'domain';
 }
 
 export function setInternetInvitation(domain: string, server: string, roomId: string, token: string, protoType: string): void {
   const text = internetInvitation(domain, server, roomId, token, protoType);
   page.hostWsUrl = '';
   page.inviteText = text;
+  page.invitationKind = 'internet';
 }
 
 /** The invitation as shown and encoded. */

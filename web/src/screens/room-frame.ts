@@ -10,6 +10,7 @@ import { dreamView, page, stopDiceRoll } from '../shell/page-state';
 import { renderApp } from '../shell/render';
 import { GAME_PICKS, topbarGameName } from './game-labels';
 import { currentInvitation, drawInviteQr } from './invitations';
+import { bindTunnelForm, renderTunnelSection } from './tunnel-form';
 
 export interface RoomFrameInfo {
   st: RoomState;
@@ -72,6 +73,7 @@ function inviteModal(info: RoomFrameInfo): string {
     `<div class="qr-modal-title">${title}</div>` +
     `<div class="qr-canvas-box"><canvas id="hostQrCanvas" width="184" height="184"></canvas></div>` +
     `<div class="qr-url-code">${escapeHtml(currentInvitation())}</div>` +
+    renderTunnelSection(info.isHost) +
     `<button id="closeQrModalBtn" type="button" class="btn">收起二维码</button>` +
     `</div></div>`
   );
@@ -175,5 +177,6 @@ export function bindRoomFrame(canChangeGame: boolean): void {
       }),
     );
   }
+  bindTunnelForm();
   upgradeSelects();
 }

@@ -6,6 +6,9 @@ import type { GameType } from '../room/types';
 
 export type Transport = 'lan' | 'wan';
 
+/** The create road that made the current invitation: a LAN room, a fixed tunnel domain, a relay or MQTT room. */
+export type InvitationKind = '' | 'lan' | 'domain' | 'internet';
+
 /** A room as the LAN beacon and `start_host_room` describe it. */
 export interface RoomBeacon {
   roomId: string;
@@ -51,7 +54,12 @@ export const page = {
   scanResults: [] as RoomBeacon[],
   gamePickerOpen: false,
   supportOpen: false,
-  tunnelBusy: false,
+  /** True while a public-tunnel request is under way. */
+  tunnelStarting: false,
+  /** Whether the host's invite modal shows the tunnel form unfolded. */
+  tunnelFormOpen: false,
+  /** What kind of room the invitation was made for at the last creation. */
+  invitationKind: '' as InvitationKind,
 };
 
 export function defaultLobbySettings(): LobbySettings {
