@@ -20,6 +20,27 @@ export function windowDriverMissing(): string | null {
 
 type Answer = { id: number; ok: boolean; value?: unknown; error?: string };
 
+const BROWSER_LOG = 'browser-opened.txt';
+
+/**
+ * Makes a stand-in the home's default browser (web and mail addresses), so a
+ * link the window sends out is written to a file instead of opening anything.
+ */
+function installStandInBrowser(home: string): void {
+  const apps = path.join(home, 'share', 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  fs.mkdirSync(path.join(home, 'config'), { recursive: true });
+  const script = path.join(home, 'stand-in-browser.sh');
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${path.join(home, BROWSER_LOG)}'\n`, { mode: 0o755 });
+  const schemes = ['http', 'https', 'mailto'].map((s) => `x-scheme-handler/${s}`);
+  fs.writeFileSync(
+    path.join(apps, 'mw-stand-in-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Stand-in browser\nExec=${script} %u\nMimeType=${schemes.join(';')};\nNoDisplay=true\n`,
+  );
+  const defaults = schemes.map((s) => `${s}=mw-stand-in-browser.desktop`).join('\n');
+  fs.writeFileSync(path.join(home, 'config', 'mimeapps.list'), `[Default Applications]\n${defaults}\n`);
+}
+
 export class WindowDriver {
   private nextId = 1;
   private pending = new Map<number, { resolve: (v: unknown) => void; reject: (e: Error) => void }>();
@@ -36,9 +57,16 @@ export class WindowDriver {
     void this.pump(lines);
   }
 
+  /** The addresses the window has handed to the user's default browser, in order. */
+  openedInBrowser(): string[] {
+    const log = path.join(this.home, BROWSER_LOG);
+    return fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean) : [];
+  }
+
   /** Starts the window on a fresh Xvfb display with a home folder of its own; resolves once the page has loaded. */
   static async start(): Promise<WindowDriver> {
     const home = fs.mkdtempSync(path.join(os.tmpdir(), 'mirthwick-window-'));
+    installStandInBrowser(home);
     const env = {
       ...process.env,
       HOME: home,
