@@ -170,6 +170,28 @@ describe('lobbies', () => {
   });
 });
 
+describe('modals and widgets', () => {
+  test('the internet settings, the game menu, the support dialog and an alert read well', async () => {
+    const { page } = await openPage(t.browser, t.site.url, { initScript: stubBridgeScript() });
+    await page.waitForSelector('#createRoomBtn');
+    await page.setViewportSize({ width: 390, height: HEIGHT });
+    const low: unknown[] = [];
+    const look = async (name: string) => {
+      await shoot(page, `widget-${name}`, 390);
+      for (const l of await lowContrast(page)) low.push({ name, ...l });
+    };
+    await page.click('#modeWanBtn');
+    await page.click('#lobbyGameTrigger');
+    await look('lobby-wan-menu');
+    await page.click('#donateAuthorBtn');
+    await look('support');
+    await page.evaluate(() => (window as any).__mwTest.showAlert('无法加入对局', '无法加入对局'));
+    await look('alert');
+    expect(low).toEqual([]);
+    await page.context().close();
+  });
+});
+
 describe.each(GAMES)('the %s screen', (game) => {
   let host: Page;
   let guest: Page;
@@ -195,6 +217,24 @@ describe.each(GAMES)('the %s screen', (game) => {
         }
       }
     }
+    expect(low).toEqual([]);
+  });
+
+  test("the host's invitation (multi-player games) and game menu read well", async () => {
+    await host.setViewportSize({ width: 390, height: HEIGHT });
+    const low: Awaited<ReturnType<typeof lowContrast>> = [];
+    // A two-player room's invitation closes by itself once the opponent is in.
+    if (['dream_jinhua', 'wheel', 'roulette'].includes(game)) {
+      await host.click('#qrToggleBtn');
+      await host.waitForSelector('#qrModalBackdrop');
+      await shoot(host, `${game}-host-invite`, 390);
+      low.push(...(await lowContrast(host)));
+      await host.click('#closeQrModalBtn');
+    }
+    await host.click('#moreGamesBtn');
+    await shoot(host, `${game}-host-more`, 390);
+    low.push(...(await lowContrast(host)));
+    await host.click('#closeMoreGamesBtn');
     expect(low).toEqual([]);
   });
 
