@@ -58,6 +58,7 @@ expect "$f" subframe '"undefined | bridge call refused: not from the application
 expect "$f" window_size '[420,780]'
 expect "$f" window_title '"Mirthwick"'
 expect "$f" window_resizable true
+expect "$f" view_background '"#101217"'
 expect "$f" screenshot '"written"'
 expect "$f" save_dialog '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
 expect "$f" page_save '"toast shown"'
