@@ -160,4 +160,9 @@ describe.skipIf(missing !== null)('the desktop program', () => {
     // The guest is not told: its page stays in the room with the last state it received.
     expect(await guest.locator('#leaveBtn').count()).toBe(1);
   });
+
+  test('a normal run prints no warning on the terminal: not at start, not for the room, the sounds or the links', () => {
+    const noise = win.stderr.join('').split('\n').filter((line) => /warning|critical|error/i.test(line));
+    expect(noise).toEqual([]);
+  });
 });

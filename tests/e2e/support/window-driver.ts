@@ -21,6 +21,13 @@ export function windowDriverMissing(): string | null {
 type Answer = { id: number; ok: boolean; value?: unknown; error?: string };
 
 const BROWSER_LOG = 'browser-opened.txt';
+const withSessionBus = path.join(repoRoot, 'scripts/with-session-bus');
+
+function runtimeDir(home: string): string {
+  const dir = path.join(home, 'runtime');
+  fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  return dir;
+}
 
 /**
  * Makes a stand-in the home's default browser (web and mail addresses), so a
@@ -74,9 +81,16 @@ export class WindowDriver {
       XDG_DATA_HOME: path.join(home, 'share'),
       XDG_CACHE_HOME: path.join(home, 'cache'),
       XDG_STATE_HOME: path.join(home, 'state'),
+      // Sound clients keep their runtime files here rather than in /tmp.
+      XDG_RUNTIME_DIR: runtimeDir(home),
       NO_AT_BRIDGE: '1',
     };
-    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1024x900x24', windowDriverPath], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+    delete env.DBUS_SESSION_BUS_ADDRESS;
+    // As the launcher runs the program: with a session bus of its own when there is none.
+    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1024x900x24', withSessionBus, windowDriverPath], {
+      env,
+      stdio: ['pipe', 'pipe', 'pipe'],
+    });
     const stderr: string[] = [];
     child.stderr.setEncoding('utf8').on('data', (d: string) => stderr.push(d));
     const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
@@ -151,7 +165,7 @@ export class WindowDriver {
     }
     // WebKit's helper processes may still be writing their caches for a moment.
     try {
-      fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
     } catch {
       // a temporary folder left behind
     }
