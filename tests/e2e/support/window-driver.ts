@@ -74,7 +74,7 @@ export class WindowDriver {
   static async start(): Promise<WindowDriver> {
     const home = fs.mkdtempSync(path.join(os.tmpdir(), 'mirthwick-window-'));
     installStandInBrowser(home);
-    const env = {
+    const env: NodeJS.ProcessEnv = {
       ...process.env,
       HOME: home,
       XDG_CONFIG_HOME: path.join(home, 'config'),
