@@ -3,6 +3,8 @@
 #include <string>
 
 #include "shell/app_origin.hpp"
+#include "shell/external_links.hpp"
+#include "shell/window_background.hpp"
 
 namespace mirthwick {
 
@@ -56,6 +58,8 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
   bridge_ = std::make_unique<ScriptBridge>(view_, content, std::move(dispatch));
   g_object_unref(content);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  route_new_windows_to_browser(view_);
+  paint_page_background(window_, view_);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   std::string url = std::string(kAppOrigin) + "/" + config.url;

@@ -8,9 +8,10 @@ out="$2"
 dist="$3"
 rm -rf "$out"
 mkdir -p "$out/home" "$out/picked/page"
+mkdir -m 700 "$out/home/runtime"
 export HOME="$out/home"
 export XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/share" XDG_CACHE_HOME="$out/home/cache"
-export XDG_STATE_HOME="$out/home/state" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+export XDG_STATE_HOME="$out/home/state" XDG_RUNTIME_DIR="$out/home/runtime" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 data="$XDG_DATA_HOME/com.ondrel.mirthwick"
 
 failed=0
@@ -58,6 +59,7 @@ expect "$f" subframe '"undefined | bridge call refused: not from the application
 expect "$f" window_size '[420,780]'
 expect "$f" window_title '"Mirthwick"'
 expect "$f" window_resizable true
+expect "$f" view_background '"#101217"'
 expect "$f" screenshot '"written"'
 expect "$f" save_dialog '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
 expect "$f" page_save '"toast shown"'

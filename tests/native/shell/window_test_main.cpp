@@ -304,6 +304,13 @@ void build_steps() {
                      print_check("window_size", "[" + std::to_string(w) + "," + std::to_string(h) + "]");
                      print_check("window_title", "\"" + std::string(gtk_window_get_title(main_window)) + "\"");
                      print_check("window_resizable", gtk_window_get_resizable(main_window) ? "true" : "false");
+                     // What the window paints before the page has drawn anything.
+                     GdkRGBA bg;
+                     webkit_web_view_get_background_color(main_view, &bg);
+                     char hex[16];
+                     std::snprintf(hex, sizeof hex, "#%02x%02x%02x", int(bg.red * 255 + 0.5), int(bg.green * 255 + 0.5),
+                                   int(bg.blue * 255 + 0.5));
+                     print_check("view_background", "\"" + std::string(hex) + "\"");
                      done();
                    }});
   steps.push_back(snapshot("screenshot", shot_path));

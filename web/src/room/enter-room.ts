@@ -3,9 +3,12 @@
 import { initialGameData } from '../games/initial-data';
 import { lobbySettings, page, type Transport } from '../shell/page-state';
 import { forgetGameRecord } from '../shell/record-watch';
+import { showAlert } from '../shell/alert';
 import { renderApp } from '../shell/render';
 import { dispatchHostAction } from './dispatcher';
 import { RoomClient, type WanConfig } from './room-client';
+
+export const JOIN_FAILED_TITLE = '无法加入对局';
 
 const roomEntryHooks: Array<() => void> = [];
 
@@ -39,6 +42,14 @@ export function enterRoom(
     },
     onConnectionChange: () => {
       if (page.currentRoom === room) renderApp();
+    },
+    onConnectFailed: () => {
+      // A guest whose LAN socket never opened has no room to show: back to the lobby.
+      if (page.currentRoom !== room || isHost || transportMode !== 'lan') return;
+      room.disconnect();
+      page.currentRoom = null;
+      renderApp();
+      showAlert(`连接不上 ${target}：请确认房主的对局仍在进行，且与房主连在同一 Wi-Fi / 热点下。`, JOIN_FAILED_TITLE);
     },
   });
   page.currentRoom = room;

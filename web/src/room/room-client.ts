@@ -24,6 +24,8 @@ export interface RoomClientOptions {
   wanConfig?: WanConfig | null;
   onStateChange: (state: RoomState) => void;
   onConnectionChange: (open: boolean) => void;
+  /** The room's WebSocket closed or failed before it ever opened. */
+  onConnectFailed?: () => void;
 }
 
 export const mqttOptionsBase = {
@@ -54,6 +56,7 @@ export class RoomClient {
   readonly wanConfig: WanConfig;
   onStateChange: (state: RoomState) => void;
   onConnectionChange: (open: boolean) => void;
+  onConnectFailed: () => void;
   onPlayerActionAsHost: ((actorId: string, action: GameAction) => void) | null = null;
   state: RoomState = initialRoomState();
   connected = false;
@@ -69,6 +72,7 @@ export class RoomClient {
     this.wanConfig = options.wanConfig ?? {};
     this.onStateChange = options.onStateChange;
     this.onConnectionChange = options.onConnectionChange;
+    this.onConnectFailed = options.onConnectFailed ?? (() => {});
   }
 
   connect(target: unknown): void {
@@ -199,13 +203,16 @@ export class RoomClient {
     try {
       ws = new WebSocket(address);
     } catch (err) {
-      // An address the platform refuses outright leaves the room without a connection.
+      // An address the platform refuses outright never opens.
       console.error('cannot open room socket', err);
+      queueMicrotask(() => this.onConnectFailed());
       return;
     }
     this.ws = ws;
+    let opened = false;
     ws.onopen = () => {
       if (this.ws !== ws) return;
+      opened = true;
       this.connected = true;
       this.onConnectionChange(true);
       if (this.isHost) this.broadcastState();
@@ -219,6 +226,7 @@ export class RoomClient {
       if (this.ws !== ws) return;
       this.connected = false;
       this.onConnectionChange(false);
+      if (!opened) this.onConnectFailed();
     };
   }
 

@@ -1,12 +1,11 @@
 // The guest's join roads: each checks that its target can open a connection
 // before entering the room, so an unusable address stays in the lobby.
-import { enterRoom } from '../room/enter-room';
+import { enterRoom, JOIN_FAILED_TITLE } from '../room/enter-room';
 import type { WanConfig } from '../room/room-client';
 import { isValidWanRoomId } from '../room/wan-address';
 import { showAlert } from '../shell/alert';
 import { linkQuery } from './link-query';
 
-export const JOIN_FAILED_TITLE = '无法加入对局';
 
 export const isWsAddress = (text: string) => /^wss?:\/\//i.test(text);
 
