@@ -39,7 +39,8 @@ struct RunningApp {
 };
 
 WebKitWebContext* make_web_context(const AppDirs& dirs) {
-  // A persistent data manager keeps the page's local storage across runs.
+  // A persistent data manager (incognito off) keeps the page's local
+  // storage across runs.
   std::string data = dirs.webview_data().string();
   std::string cache = dirs.webview_cache().string();
   WebKitWebsiteDataManager* manager =
@@ -89,6 +90,7 @@ void AppBuilder::run(AppContext context) {
 
   WebKitWebContext* web_context = make_web_context(app_dirs_for(app->context.identifier));
   register_asset_scheme(web_context, &app->resolver);
+  WebKitWebContext* incognito_context = nullptr;  // made for the first incognito window
 
   for (const auto& config : app->context.windows) {
     if (!config.on("create", true)) continue;
@@ -96,7 +98,12 @@ void AppBuilder::run(AppContext context) {
     auto dispatch = [app, label](Invocation call, Responder respond) {
       app->router.route(call, label, app->call_context(), std::move(respond));
     };
-    auto window = std::make_unique<MainWindow>(config, web_context, std::move(dispatch));
+    if (config.on("incognito") && !incognito_context) {
+      incognito_context = webkit_web_context_new_ephemeral();
+      register_asset_scheme(incognito_context, &app->resolver);
+    }
+    auto window = std::make_unique<MainWindow>(config, config.on("incognito") ? incognito_context : web_context,
+                                               std::move(dispatch));
     g_signal_connect(window->window(), "destroy", G_CALLBACK(on_window_destroyed), app);
     ++app->open_windows;
     if (window_hook_) window_hook_(window->window(), window->view());

@@ -8,6 +8,7 @@ out="$2"
 dist="$3"
 rm -rf "$out"
 mkdir -p "$out/home" "$out/picked/page"
+echo a >"$out/picked/a.txt"; echo b >"$out/picked/b.txt"
 export HOME="$out/home"
 export XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/share" XDG_CACHE_HOME="$out/home/cache"
 export XDG_STATE_HOME="$out/home/state" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
@@ -53,11 +54,26 @@ expect "$f" save_dialog '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
 expect "$f" save_accept "{\"written\":\"$out/picked/Mirthwick-收款码.png\"}"
 expect "$f" save_dialog_cancel '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
 expect "$f" save_cancel '{"ok":null}'
+expect "$f" message_dialog '"warning | Mirthwick | 房间已满 | _OK/-/-/-"'
+expect "$f" message '{"ok":true}'
+expect "$f" ask_dialog '"info | 离开 | 离开房间？ | -/-/_Yes/_No"'
+expect "$f" ask '{"ok":false}'
+expect "$f" confirm_dialog '"error |  | 重新开始？ | 好/算了/-/-"'
+expect "$f" confirm '{"ok":false}'
+expect "$f" message_without_text '{"error":"message expects the text to show in `message`"}'
+expect "$f" open_one "{\"ok\":\"$out/picked/a.txt\"}"
+expect "$f" open_multiple "{\"ok\":[\"$out/picked/b.txt\"]}"
+expect "$f" open_folder "{\"ok\":\"$out/picked/page\"}"
+expect "$f" open_cancel '{"ok":null}'
+expect "$f" opened_not_readable "{\"error\":\"forbidden path: $out/picked/a.txt is outside the permitted file scope\"}"
 expect "$f" ws_loopback '"echo:ping"'
 expect "$f" subframe '"undefined | bridge call refused: not from the application'"'"'s page"'
 expect "$f" window_size '[420,780]'
 expect "$f" window_title '"Mirthwick"'
 expect "$f" window_resizable true
+expect "$f" window_switches '{"decorated":true,"deletable":true,"focusable":true,"focusOnMap":true,"skipTaskbar":false,"centred":false,"maximized":false,"fullscreen":false,"above":false,"below":false,"sticky":false,"appPaintable":false}'
+expect "$f" webkit_settings '{"javascript":true,"developerExtras":false,"mediaStream":true,"ephemeral":false,"dataUnderLocalData":true,"opaque":true}'
+expect "$f" zoom_after_ctrl_plus 1.000000
 expect "$f" screenshot '"written"'
 expect "$f" save_dialog '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
 expect "$f" page_save '"toast shown"'
@@ -82,6 +98,7 @@ head -c 8 "$out/window.png" | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a
 
 # Second run, same folders: what the page stored is still there.
 rm -rf "$out/picked" && mkdir -p "$out/picked/page"
+echo a >"$out/picked/a.txt"; echo b >"$out/picked/b.txt"
 xvfb-run -a "$exe" --phase second --shot "$out/window-second.png" --pick-dir "$out/picked" >"$out/second.txt" 2>"$out/second.err" || true
 cat "$out/second.err" >&2
 expect "$out/second.txt" local_storage '"kept"'

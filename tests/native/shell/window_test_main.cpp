@@ -5,7 +5,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/json.hpp>
 #include <cairo.h>
+#include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,7 @@ std::string phase = "first";
 std::string pick_dir;  // where the save dialog's answer is placed
 std::string shot_path = "window.png";
 std::string data_dir;
+std::string data_dir_webview() { return data_dir + "/EBWebView"; }
 int ws_port = 0;
 GtkWindow* main_window = nullptr;
 WebKitWebView* main_view = nullptr;
@@ -191,9 +194,104 @@ void answer_save_dialog(bool accept, std::string folder = pick_dir) {
   }, new Answer{accept, std::move(folder)});
 }
 
+// The first visible top-level of `type`, or null.
+GtkWidget* shown_toplevel(GType type) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* l = windows; l; l = l->next) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(l->data, type) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+      found = GTK_WIDGET(l->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// Calls `act` with the dialog of `type` once it is up (polling every 100 ms).
+void when_shown(GType type, std::function<void(GtkWidget*)> act) {
+  struct Wait {
+    GType type;
+    std::function<void(GtkWidget*)> act;
+    int polls = 0;
+  };
+  g_timeout_add(100, [](gpointer data) -> gboolean {
+    auto* wait = static_cast<Wait*>(data);
+    GtkWidget* dialog = shown_toplevel(wait->type);
+    if (!dialog && ++wait->polls < 100) return G_SOURCE_CONTINUE;
+    if (dialog) wait->act(dialog);
+    else print_check("dialog", "\"never shown\"");
+    delete wait;
+    return G_SOURCE_REMOVE;
+  }, new Wait{type, std::move(act)});
+}
+
+std::string button_label(GtkDialog* dialog, gint response) {
+  GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response);
+  return button ? gtk_button_get_label(GTK_BUTTON(button)) : "-";
+}
+
+// Plays the user at a message box: reports its kind, title, text and
+// buttons as `check`, then answers `response`.
+void answer_message_dialog(std::string check, gint response) {
+  when_shown(GTK_TYPE_MESSAGE_DIALOG, [check, response](GtkWidget* widget) {
+    GtkDialog* dialog = GTK_DIALOG(widget);
+    gchar* text = nullptr;
+    GtkMessageType type;
+    g_object_get(widget, "text", &text, "message-type", &type, nullptr);
+    const char* kinds[] = {"info", "warning", "question", "error", "other"};
+    std::string seen = std::string(kinds[type]) + " | " + gtk_window_get_title(GTK_WINDOW(widget)) + " | " +
+                       (text ? text : "") + " | " + button_label(dialog, GTK_RESPONSE_OK) + "/" +
+                       button_label(dialog, GTK_RESPONSE_CANCEL) + "/" + button_label(dialog, GTK_RESPONSE_YES) +
+                       "/" + button_label(dialog, GTK_RESPONSE_NO);
+    g_free(text);
+    print_check(check, boost::json::serialize(boost::json::value(seen)));
+    gtk_dialog_response(dialog, response);
+  });
+}
+
+// Plays the user at an open dialog: goes to the folder of `paths`, selects
+// them and accepts (no paths: cancels).
+void answer_open_dialog(std::vector<std::string> paths) {
+  when_shown(GTK_TYPE_FILE_CHOOSER_DIALOG, [paths](GtkWidget* widget) {
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(widget);
+    if (paths.empty()) {
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+      return;
+    }
+    std::string folder = paths.front().substr(0, paths.front().rfind('/'));
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    struct Pick {
+      GtkWidget* dialog;
+      std::vector<std::string> paths;
+    };
+    // Let the chooser load the folder, then select and accept.
+    g_timeout_add(500, [](gpointer d) -> gboolean {
+      std::unique_ptr<Pick> pick(static_cast<Pick*>(d));
+      GtkFileChooser* chooser = GTK_FILE_CHOOSER(pick->dialog);
+      gtk_file_chooser_unselect_all(chooser);
+      for (const auto& p : pick->paths) gtk_file_chooser_select_filename(chooser, p.c_str());
+      g_timeout_add(300, [](gpointer w) -> gboolean {
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+        return G_SOURCE_REMOVE;
+      }, pick->dialog);
+      return G_SOURCE_REMOVE;
+    }, new Pick{widget, paths});
+  });
+}
+
+// A step that plays the user with `answer` while the page awaits `call`.
+Step with_user(std::string name, std::function<void()> answer, std::string call);
+
 const char* kSaveCall =
     "__MIRTHWICK_IPC__.invoke('plugin:dialog|save', {options: {title: '保存Mirthwick收款码',"
     " defaultPath: 'Mirthwick-收款码.png', filters: [{name: 'PNG 图片', extensions: ['png']}]}})";
+
+Step with_user(std::string name, std::function<void()> answer, std::string call) {
+  return Step{name, [name, answer, call](std::function<void()> done) {
+                answer();
+                script(name, invoke_text(call)).run(std::move(done));
+              }};
+}
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
@@ -281,6 +379,32 @@ void build_steps() {
                      answer_save_dialog(false);
                      script("save_cancel", invoke_text(kSaveCall)).run(std::move(done));
                    }});
+  // The message box, also as ask and confirm, and the open dialog.
+  steps.push_back(with_user("message", [] { answer_message_dialog("message_dialog", GTK_RESPONSE_OK); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {message: '房间已满',"
+                            " title: 'Mirthwick', kind: 'warning'})"));
+  steps.push_back(with_user("ask", [] { answer_message_dialog("ask_dialog", GTK_RESPONSE_NO); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {message: '离开房间？',"
+                            " title: '离开', buttons: 'YesNo'})"));
+  steps.push_back(with_user("confirm", [] { answer_message_dialog("confirm_dialog", GTK_RESPONSE_DELETE_EVENT); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {message: '重新开始？',"
+                            " kind: 'error', buttons: 'OkCancel', okButtonLabel: '好', cancelButtonLabel: '算了'})"));
+  steps.push_back(script("message_without_text", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {})")));
+  steps.push_back(with_user("open_one", [] { answer_open_dialog({pick_dir + "/a.txt"}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {title: '打开',"
+                            " defaultPath: pickDir, filters: [{name: '文本', extensions: ['txt']}]}})"));
+  // With `multiple` the answer is a list, even of one file.
+  steps.push_back(with_user("open_multiple", [] { answer_open_dialog({pick_dir + "/b.txt"}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {multiple: true,"
+                            " defaultPath: pickDir}})"));
+  steps.push_back(with_user("open_folder", [] { answer_open_dialog({pick_dir + "/page"}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {directory: true,"
+                            " defaultPath: pickDir}})"));
+  steps.push_back(with_user("open_cancel", [] { answer_open_dialog({}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {}})"));
+  // A file picked to open is not thereby readable through the file plugin.
+  steps.push_back(script("opened_not_readable",
+                         invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|read_file', {path: pickDir + '/a.txt'})")));
   steps.push_back(script("ws_loopback",
                          "return await new Promise((resolve) => {"
                          "  const ws = new WebSocket('ws://127.0.0.1:' + port + '/');"
@@ -305,6 +429,57 @@ void build_steps() {
                      print_check("window_title", "\"" + std::string(gtk_window_get_title(main_window)) + "\"");
                      print_check("window_resizable", gtk_window_get_resizable(main_window) ? "true" : "false");
                      done();
+                   }});
+  // The manifest's switches as GTK and WebKit hold them.
+  steps.push_back({"switches", [](std::function<void()> done) {
+                     GdkWindowState state = gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(main_window)));
+                     GtkWindowPosition position;
+                     g_object_get(main_window, "window-position", &position, nullptr);
+                     boost::json::object seen{
+                         {"decorated", bool(gtk_window_get_decorated(main_window))},
+                         {"deletable", bool(gtk_window_get_deletable(main_window))},
+                         {"focusable", bool(gtk_window_get_accept_focus(main_window))},
+                         {"focusOnMap", bool(gtk_window_get_focus_on_map(main_window))},
+                         {"skipTaskbar", bool(gtk_window_get_skip_taskbar_hint(main_window))},
+                         {"centred", position != GTK_WIN_POS_NONE},
+                         {"maximized", bool(state & GDK_WINDOW_STATE_MAXIMIZED)},
+                         {"fullscreen", bool(state & GDK_WINDOW_STATE_FULLSCREEN)},
+                         {"above", bool(state & GDK_WINDOW_STATE_ABOVE)},
+                         {"below", bool(state & GDK_WINDOW_STATE_BELOW)},
+                         {"sticky", bool(state & GDK_WINDOW_STATE_STICKY)},
+                         {"appPaintable", bool(gtk_widget_get_app_paintable(GTK_WIDGET(main_window)))},
+                     };
+                     print_check("window_switches", boost::json::serialize(seen));
+                     GdkRGBA background;
+                     webkit_web_view_get_background_color(main_view, &background);
+                     WebKitSettings* settings = webkit_web_view_get_settings(main_view);
+                     WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(main_view);
+                     const gchar* data_dir = webkit_website_data_manager_get_base_data_directory(data);
+                     boost::json::object web{
+                         {"javascript", bool(webkit_settings_get_enable_javascript(settings))},
+                         {"developerExtras", bool(webkit_settings_get_enable_developer_extras(settings))},
+                         {"mediaStream", bool(webkit_settings_get_enable_media_stream(settings))},
+                         {"ephemeral", bool(webkit_web_view_is_ephemeral(main_view))},
+                         {"dataUnderLocalData", data_dir && std::string(data_dir) == data_dir_webview()},
+                         {"opaque", background.alpha == 1.0},
+                     };
+                     print_check("webkit_settings", boost::json::serialize(web));
+                     // zoomHotkeysEnabled off: Ctrl with + does not zoom the page.
+                     GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+                     key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(main_view))));
+                     key->key.keyval = GDK_KEY_plus;
+                     key->key.state = GDK_CONTROL_MASK;
+                     key->key.send_event = TRUE;
+                     gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(
+                                                   gtk_widget_get_display(GTK_WIDGET(main_view)))));
+                     gtk_widget_event(GTK_WIDGET(main_view), key);
+                     gdk_event_free(key);
+                     g_timeout_add(300, [](gpointer d) -> gboolean {
+                       print_check("zoom_after_ctrl_plus", std::to_string(webkit_web_view_get_zoom_level(main_view)));
+                       (*static_cast<std::function<void()>*>(d))();
+                       delete static_cast<std::function<void()>*>(d);
+                       return G_SOURCE_REMOVE;
+                     }, new std::function<void()>(std::move(done)));
                    }});
   steps.push_back(snapshot("screenshot", shot_path));
   // The page's own road: the support dialog's save button, the save dialog,
