@@ -7,8 +7,14 @@
 #include "lan_room/host_state.hpp"
 #include "lib/async_runtime.hpp"
 #include "shell/app_dirs.hpp"
+#include "shell/app_plugin.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/event_plugin.hpp"
 #include "shell/main_window.hpp"
+#include "shell/path_plugin.hpp"
+#include "shell/resources_plugin.hpp"
+#include "shell/shell_events.hpp"
+#include "shell/window_plugin.hpp"
 
 namespace mirthwick {
 
@@ -51,6 +57,17 @@ WebKitWebContext* make_web_context(const AppDirs& dirs) {
   return context;
 }
 
+// The shell's own plugins, beside the ones the program registers (which
+// win where a name is taken).
+void add_core_plugins(PluginRegistry& plugins) {
+  std::shared_ptr<Plugin> core[] = {std::make_shared<AppPlugin>(),     std::make_shared<PathPlugin>(),
+                                    std::make_shared<EventPlugin>(),   std::make_shared<WindowPlugin>(),
+                                    std::make_shared<WebviewPlugin>(), std::make_shared<ResourcesPlugin>()};
+  for (auto& plugin : core) {
+    if (!plugins.find(plugin->name())) plugins.add(std::move(plugin));
+  }
+}
+
 void on_window_destroyed(GtkWidget*, gpointer data) {
   auto* app = static_cast<RunningApp*>(data);
   if (--app->open_windows == 0) gtk_main_quit();
@@ -79,7 +96,11 @@ void AppBuilder::run(AppContext context) {
   if (!gtk_init_check(nullptr, nullptr)) {
     throw ShellError("no display to open the window on (set DISPLAY or WAYLAND_DISPLAY)");
   }
+  add_core_plugins(*plugins_);
   auto* app = new RunningApp(std::move(context), plugins_, states_, handler_);
+  auto windows = shared_windows(*app->states);
+  auto events = shared_event_hub(*app->states);
+  events->set_deliver(page_delivery(windows));
 
   PluginSetup setup{app->context, *app->states};
   try {
@@ -96,6 +117,7 @@ void AppBuilder::run(AppContext context) {
     if (!config.on("create", true)) continue;
     std::string label = config.label;
     auto dispatch = [app, label](Invocation call, Responder respond) {
+      call.window = label;
       app->router.route(call, label, app->call_context(), std::move(respond));
     };
     if (config.on("incognito") && !incognito_context) {
@@ -105,6 +127,21 @@ void AppBuilder::run(AppContext context) {
     auto window = std::make_unique<MainWindow>(config, config.on("incognito") ? incognito_context : web_context,
                                                std::move(dispatch));
     g_signal_connect(window->window(), "destroy", G_CALLBACK(on_window_destroyed), app);
+    ShellWindow shown{label, window->window(), window->view(), &config};
+    windows->add(shown);
+    struct Forget {
+      std::shared_ptr<ShellWindows> windows;
+      std::string label;
+    };
+    g_signal_connect_data(
+        window->window(), "destroy",
+        G_CALLBACK(+[](GtkWidget*, gpointer data) {
+          auto* f = static_cast<Forget*>(data);
+          f->windows->remove(f->label);
+        }),
+        new Forget{windows, label}, [](gpointer data, GClosure*) { delete static_cast<Forget*>(data); },
+        GConnectFlags(0));
+    connect_shell_events(shown, events);
     ++app->open_windows;
     if (window_hook_) window_hook_(window->window(), window->view());
     window->show();

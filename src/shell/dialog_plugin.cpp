@@ -2,7 +2,7 @@
 
 #include <boost/json.hpp>
 
-#include "shell/dialog_args.hpp"
+#include "shell/json_args.hpp"
 #include "shell/file_dialogs.hpp"
 #include "shell/fs_scope.hpp"
 #include "shell/message_dialog.hpp"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "shell/dialog_args.hpp"
+#include "shell/json_args.hpp"
 #include "shell/dialog_parent.hpp"
 
 namespace mirthwick {

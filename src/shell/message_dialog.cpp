@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/dialog_args.hpp"
+#include "shell/json_args.hpp"
 #include "shell/dialog_parent.hpp"
 
 namespace mirthwick {

@@ -15,6 +15,8 @@ export XDG_STATE_HOME="$out/home/state" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 data="$XDG_DATA_HOME/com.ondrel.mirthwick"
 
 failed=0
+# The JSON text of a check that answers JSON.stringify(...).
+as_text() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
 expect() {  # expect FILE NAME JSON
   if grep -qxF "CHECK $2=$3" "$1"; then
     echo "ok   $2"
@@ -38,7 +40,10 @@ expect "$f" microphone '"NotAllowedError"'
 expect "$f" local_storage '"kept"'
 expect "$f" acl '{"error":"Command plugin:fs|write_text_file not allowed by ACL"}'
 expect "$f" acl_window '{"error":"Command plugin:window|set_size not allowed by ACL"}'
-expect "$f" unsupported '{"error":"Command plugin:window|title is not supported by the Mirthwick desktop shell"}'
+expect "$f" unsupported '{"error":"Command plugin:menu|new is not supported by the Mirthwick desktop shell"}'
+expect "$f" core_plugins "$(as_text "{\"name\":\"Mirthwick\",\"version\":\"1.3.2\",\"identifier\":\"com.ondrel.mirthwick\",\"appData\":\"$data\",\"joined\":\"/a/c/d.png\",\"ext\":\"png\",\"windows\":[\"main\"],\"title\":\"Mirthwick\",\"innerSize\":{\"width\":420,\"height\":780},\"resizable\":true,\"maximizable\":true,\"maximized\":false,\"onTop\":false,\"scale\":1,\"webviews\":[{\"label\":\"main\",\"windowLabel\":\"main\"}],\"webviewSize\":{\"width\":420,\"height\":780},\"devtools\":\"error: the web inspector is off in this program\",\"scene\":\"error: Command plugin:window|scene_identifier is not supported by the Mirthwick desktop shell\",\"tray\":\"error: Command plugin:tray|new is not supported by the Mirthwick desktop shell\"}")"
+expect "$f" globals "$(as_text '[true,true,{"round":3},["一","二","三"],"一\n二\n三",11,["deep/"],false]')"
+expect "$f" resize_event "$(as_text '{"width":430,"height":780}')"
 expect "$f" not_found '{"error":"Command x not found"}'
 expect "$f" ws_url '{"ok":"ws://10.231.0.2:9527"}'
 expect "$f" start_host_room '"{\"roomId\":\"1234\",\"hostName\":\"酒友\",\"wsUrl\":\"ws://10.231.0.2:9527\",\"webUrl\":\"http://10.231.0.2:9526/?ws=ws://10.231.0.2:9527\",\"locked\":false,\"playerCount\":1}"'

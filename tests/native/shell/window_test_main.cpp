@@ -324,7 +324,74 @@ void build_steps() {
                          "return localStorage.getItem('mw_window_test');"));
   steps.push_back(script("acl", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_text_file', {path: dataDir + '/acl.txt', data: 'x'})")));
   steps.push_back(script("acl_window", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:window|set_size', {})")));
-  steps.push_back(script("unsupported", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:window|title')")));
+  steps.push_back(script("unsupported", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:menu|new', {})")));
+  // The core plugins, on what GTK and WebKit answer.
+  steps.push_back(script("core_plugins",
+                         "const call = (c, a) => __MIRTHWICK_IPC__.invoke(c, a).catch((e) => 'error: ' + e);"
+                         "return JSON.stringify({"
+                         "  name: await call('plugin:app|name'), version: await call('plugin:app|version'),"
+                         "  identifier: await call('plugin:app|identifier'),"
+                         "  appData: await call('plugin:path|resolve_directory', {directory: 14}),"
+                         "  joined: await call('plugin:path|join', {paths: ['/a', 'b/../c', 'd.png']}),"
+                         "  ext: await call('plugin:path|extname', {path: '/a/d.png'}),"
+                         "  windows: await call('plugin:window|get_all_windows'),"
+                         "  title: await call('plugin:window|title'),"
+                         "  innerSize: await call('plugin:window|inner_size'),"
+                         "  resizable: await call('plugin:window|is_resizable'),"
+                         "  maximizable: await call('plugin:window|is_maximizable'),"
+                         "  maximized: await call('plugin:window|is_maximized'),"
+                         "  onTop: await call('plugin:window|is_always_on_top'),"
+                         "  scale: await call('plugin:window|scale_factor'),"
+                         "  webviews: await call('plugin:webview|get_all_webviews'),"
+                         "  webviewSize: await call('plugin:webview|webview_size'),"
+                         "  devtools: await call('plugin:webview|internal_toggle_devtools'),"
+                         "  scene: await call('plugin:window|scene_identifier'),"
+                         "  tray: await call('plugin:tray|new', {}),"
+                         "});"));
+  // The script interface as frozen globals: events of the page and of the
+  // shell, and the file plugin's calls.
+  steps.push_back(script("globals",
+                         "const m = window.__MIRTHWICK__;"
+                         "const frozen = [m, m.core, m.event, m.dialog, m.fs].every(Object.isFrozen);"
+                         "m.fs = null;"
+                         "const got = await new Promise(async (resolve) => {"
+                         "  const stop = await m.event.listen('table-ping', (e) => resolve(e.payload));"
+                         "  await m.event.emit('table-ping', {round: 3});"
+                         "  setTimeout(() => resolve('no event'), 3000);"
+                         "});"
+                         "const folder = dataDir + '/globals';"
+                         "await m.fs.mkdir(folder + '/deep', {recursive: true});"
+                         "await m.fs.writeFile(folder + '/deep/t.txt', new TextEncoder().encode('一\\n二\\n三'));"
+                         "const lines = [];"
+                         "for await (const line of m.fs.readTextFileLines(folder + '/deep/t.txt')) lines.push(line);"
+                         "const kept = window.__MIRTHWICK__.fs !== null;"
+                         "const text = await m.fs.readTextFile(folder + '/deep/t.txt');"
+                         "const bytes = (await m.fs.readFile(folder + '/deep/t.txt')).length;"
+                         "const listing = (await m.fs.readDir(folder)).map((e) => e.name + (e.isDirectory ? '/' : ''));"
+                         "const exists = await m.fs.exists(folder + '/none');"
+                         "return JSON.stringify([frozen, kept, got, lines, text, bytes, listing, exists]);"));
+  steps.push_back({"resize_event", [](std::function<void()> done) {
+                     script("resize_event",
+                            "return await new Promise(async (resolve) => {"
+                            "  await window.__MIRTHWICK__.event.listen('mirthwick://resize',"
+                            "    (e) => resolve(JSON.stringify(e.payload)));"
+                            "  window.__MIRTHWICK_IPC__.invoke('plugin:window|title').then(() => 0);"
+                            "  setTimeout(() => resolve('no event'), 5000);"
+                            "});")
+                         .run([done] {
+                           // Back to the manifest's size for the checks that follow.
+                           gtk_window_resize(main_window, 420, 780);
+                           g_timeout_add(300, [](gpointer d) -> gboolean {
+                             std::unique_ptr<std::function<void()>> next(static_cast<std::function<void()>*>(d));
+                             (*next)();
+                             return G_SOURCE_REMOVE;
+                           }, new std::function<void()>(done));
+                         });
+                     g_timeout_add(300, [](gpointer) -> gboolean {
+                       gtk_window_resize(main_window, 430, 780);
+                       return G_SOURCE_REMOVE;
+                     }, nullptr);
+                   }});
   steps.push_back(script("not_found", invoke_text("__MIRTHWICK_IPC__.invoke('x')")));
   steps.push_back(script("ws_url", invoke_text("__MIRTHWICK_IPC__.invoke('get_local_ws_url')")));
   // Task commands answer from the runtime's threads, through the window's thread.
