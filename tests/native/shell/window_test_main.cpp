@@ -245,7 +245,24 @@ void answer_message_dialog(std::string check, gint response) {
                        "/" + button_label(dialog, GTK_RESPONSE_NO);
     g_free(text);
     print_check(check, boost::json::serialize(boost::json::value(seen)));
-    gtk_dialog_response(dialog, response);
+    struct Answer {
+      GtkDialog* dialog;
+      gint response;
+      std::string shot;
+    };
+    // Once drawn, the box is saved beside the window's screenshot, then answered.
+    g_timeout_add(300, [](gpointer d) -> gboolean {
+      std::unique_ptr<Answer> a(static_cast<Answer*>(d));
+      GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(a->dialog));
+      if (GdkPixbuf* pixels = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk),
+                                                               gdk_window_get_height(gdk))
+                                  : nullptr) {
+        gdk_pixbuf_save(pixels, a->shot.c_str(), "png", nullptr, nullptr);
+        g_object_unref(pixels);
+      }
+      gtk_dialog_response(a->dialog, a->response);
+      return G_SOURCE_REMOVE;
+    }, new Answer{dialog, response, shot_path.substr(0, shot_path.size() - 4) + "-" + check + ".png"});
   });
 }
 
