@@ -24,9 +24,12 @@ for t in 0.02 0.07 0.11 0.16 0.19 0.25 0.31 0.34 0.40 0.47 0.52 0.58 0.63 0.71 0
   set -- "$@" "$tmp/d$i.wav"
 done
 sox -m "$@" "$tmp/dice.wav" pad 0 0.2 trim 0 1.7 norm -2
-sox "$tmp/dice.wav" -r 11025 "$tmp/dice11.wav"
-lame --quiet --cbr -b 64 -m s --resample 11.025 --id3v2-only --tt "Dice rattle" --ta "Mirthwick" \
-  "$tmp/dice11.wav" "$out/dice-raw-DjMVdAO5.mp3"
+# 32 kHz keeps it an MPEG-1 stream: at the MPEG-2.5 rates (11.025 kHz) a frame
+# is shorter than the encoder delay, so a gapless decoder's first frame holds
+# no samples and GStreamer's decoder complains on the terminal.
+sox "$tmp/dice.wav" -r 32000 "$tmp/dice32.wav"
+lame --quiet --cbr -b 64 -m s --resample 32 --id3v2-only --tt "Dice rattle" --ta "Mirthwick" \
+  "$tmp/dice32.wav" "$out/dice-raw-DjMVdAO5.mp3"
 
 # One card dealt: a swish of band-passed noise followed by a soft slap.
 sox -n -r 48000 -c 2 "$tmp/swish.wav" synth 0.16 whitenoise band -n 2600 1800 fade q 0.01 0.16 0.09 gain -6

@@ -8,4 +8,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Mirthwick is built (build/mirthwick), but no display was found: set DISPLAY (X11) or WAYLAND_DISPLAY to open the window." >&2
   exit 1
 fi
-exec ./build/mirthwick
+exec ./scripts/with-session-bus ./build/mirthwick

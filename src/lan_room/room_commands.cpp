@@ -86,7 +86,7 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(AppHandle app, std::shared_ptr<Ho
 asio::awaitable<Outcome<RoomBeacon>> start_host_room(AppHandle app, std::shared_ptr<HostState> state,
                                                      std::string room_id, std::string host_name) {
   state->running->store(false);
-  co_await state->rooms->stop_current();
+  co_await stop_current_room(state->rooms);
   stop_tunnel(*state);
 
   asio::steady_timer pause(co_await asio::this_coro::executor, restart_pause);
@@ -108,7 +108,7 @@ asio::awaitable<Outcome<RoomBeacon>> start_host_room(AppHandle app, std::shared_
 
 asio::awaitable<void> stop_host_room(std::shared_ptr<HostState> state) {
   state->running->store(false);
-  co_await state->rooms->stop_current();
+  co_await stop_current_room(state->rooms);
   stop_tunnel(*state);
   std::lock_guard lock(state->room_info->mutex);
   state->room_info->record.reset();

@@ -1,6 +1,8 @@
 #include "lan_room/room_control.hpp"
 
-#include <boost/asio/post.hpp>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/strand.hpp>
 
@@ -24,16 +26,20 @@ asio::any_io_executor RoomControl::strand(const asio::any_io_executor& base) {
   return *strand_;
 }
 
-asio::awaitable<void> RoomControl::stop_current() {
-  std::optional<asio::any_io_executor> strand;
-  {
-    std::lock_guard lock(mutex_);
-    strand = strand_;
-  }
+std::optional<asio::any_io_executor> RoomControl::existing_strand() {
+  std::lock_guard lock(mutex_);
+  return strand_;
+}
+
+asio::awaitable<void> stop_current_room(std::shared_ptr<RoomControl> rooms) {
+  auto strand = rooms->existing_strand();
   if (!strand) co_return;  // no room was ever started
-  auto self = shared_from_this();
-  co_await asio::post(*strand, asio::use_awaitable);
-  self->replace_current(nullptr);
+  // Hop onto the rooms' strand, where the listeners and the beacon use the
+  // sockets, close them there, and hop back to the caller's executor.
+  auto caller = co_await asio::this_coro::executor;
+  co_await asio::dispatch(asio::bind_executor(*strand, asio::use_awaitable));
+  rooms->replace_current(nullptr);
+  co_await asio::dispatch(asio::bind_executor(caller, asio::use_awaitable));
 }
 
 void RoomControl::replace_current(std::shared_ptr<RoomSession> next) {

@@ -41,10 +41,8 @@ class RoomControl : public std::enable_shared_from_this<RoomControl> {
   // The strand of every room socket, made on first use from `base`.
   asio::any_io_executor strand(const asio::any_io_executor& base);
 
-  // From any thread: closes the current room's sockets on the strand and
-  // completes once they are closed, so nothing of that room (an accept, a
-  // beacon) can happen after the caller goes on.
-  asio::awaitable<void> stop_current();
+  // The strand, if a room was ever started.
+  std::optional<asio::any_io_executor> existing_strand();
 
   // On the strand only: closes the current room's sockets, then makes `next`
   // (possibly none) the current room.
@@ -55,5 +53,10 @@ class RoomControl : public std::enable_shared_from_this<RoomControl> {
   std::optional<asio::any_io_executor> strand_;
   std::shared_ptr<RoomSession> current_;  // touched on the strand only
 };
+
+// From any thread: closes the current room's sockets on the rooms' strand and
+// completes once they are closed, so nothing of that room (an accept, a
+// beacon) can happen after the caller goes on.
+asio::awaitable<void> stop_current_room(std::shared_ptr<RoomControl> rooms);
 
 }  // namespace mirthwick

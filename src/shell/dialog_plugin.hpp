@@ -1,4 +1,5 @@
-// The dialog plugin ("dialog"): the system's save dialog for the page.
+// The dialog plugin ("dialog"): the system's message, open and save dialogs
+// for the page.
 #pragma once
 
 #include "shell/plugin.hpp"
@@ -9,9 +10,10 @@ class DialogPlugin : public Plugin {
  public:
   std::string name() const override { return "dialog"; }
   void setup(PluginSetup& setup) override { states_ = &setup.states; }
-  // "save": {options: {title, defaultPath, filters: [{name, extensions}]}}
-  // answers the chosen path, or null when the user cancels; the chosen file
-  // becomes writable through the file plugin.
+  // "message": see message_dialog.hpp (ask and confirm are messages with
+  // two buttons); "open" and "save": {options: {...}}, see file_dialogs.hpp.
+  // The file picked in the save dialog becomes writable through the file
+  // plugin.
   void handle(std::string_view command, const Invocation& call, const CallContext& context,
               Responder respond) override;
 

@@ -1,14 +1,10 @@
 #include "shell/fs_plugin.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
-#include <cerrno>
-#include <cstring>
 
 #include "assets/request_path.hpp"
+#include "shell/fs_operations.hpp"
 
 namespace mirthwick {
 
@@ -16,16 +12,28 @@ namespace json = boost::json;
 
 namespace {
 
-std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
+const json::object* options_of(const json::value& args) {
+  const json::object* o = args.if_object();
+  const json::value* options = o ? o->if_contains("options") : nullptr;
+  return options ? options->if_object() : nullptr;
+}
 
-struct WriteOptions {
-  bool append = false;
-  bool create = true;
-  bool create_new = false;
-  unsigned mode = 0644;
-};
+bool flag(const json::object* o, std::string_view key, bool fallback) {
+  const json::value* f = o ? o->if_contains(key) : nullptr;
+  return f && f->is_bool() ? f->get_bool() : fallback;
+}
 
-std::optional<WriteOptions> read_options(const Invocation& call, std::string& error) {
+// The mode's permission bits; set-id and sticky bits are dropped.
+unsigned mode_of(const json::object* o, unsigned fallback) {
+  const json::value* m = o ? o->if_contains("mode") : nullptr;
+  if (!m || !m->is_number()) return fallback;
+  json::error_code ec;
+  auto value = m->to_number<std::int64_t>(ec);
+  if (ec || value < 0) return fallback;
+  return static_cast<unsigned>(value) & 0777;
+}
+
+std::optional<WriteOptions> read_write_options(const Invocation& call, std::string& error) {
   WriteOptions o;
   auto it = call.headers.find("options");
   if (it == call.headers.end() || it->second.empty()) return o;
@@ -35,46 +43,38 @@ std::optional<WriteOptions> read_options(const Invocation& call, std::string& er
     error = "invalid options header for write_file";
     return std::nullopt;
   }
-  if (v.is_null()) return o;
-  const json::object& obj = v.get_object();
-  auto flag = [&](const char* key, bool& out) {
-    if (const json::value* f = obj.if_contains(key); f && f->is_bool()) out = f->get_bool();
-  };
-  flag("append", o.append);
-  flag("create", o.create);
-  flag("createNew", o.create_new);
-  if (const json::value* m = obj.if_contains("mode"); m && m->is_int64() && m->get_int64() >= 0 &&
-                                                       m->get_int64() <= 07777) {
-    o.mode = static_cast<unsigned>(m->get_int64());
-  }
+  const json::object* obj = v.if_object();
+  o.append = flag(obj, "append", o.append);
+  o.create = flag(obj, "create", o.create);
+  o.create_new = flag(obj, "createNew", o.create_new);
+  o.mode = mode_of(obj, o.mode);
   return o;
 }
 
-// Writes `bytes` to `path` (already canonical, so a link put in its place
-// afterwards is refused rather than followed).
-std::optional<std::string> write_whole_file(const std::string& path, const std::string& bytes, WriteOptions o) {
-  int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW;
-  flags |= o.append ? O_APPEND : O_TRUNC;
-  if (o.create || o.create_new) flags |= O_CREAT;
-  if (o.create_new) flags |= O_EXCL;
-  int fd = ::open(path.c_str(), flags, o.mode);
-  if (fd < 0) return "failed to open file at path: " + path + " with error: " + os_error(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return "failed to write file at path: " + path + " with error: " + os_error(err);
-    }
-    done += static_cast<size_t>(n);
+// The page's path for every command but the write: args.path, a text.
+std::optional<std::string> path_argument(std::string_view command, const json::value& args, std::string& error) {
+  const json::object* o = args.if_object();
+  const json::value* p = o ? o->if_contains("path") : nullptr;
+  if (!p || !p->is_string()) {
+    error = std::string(command) + " expects the path as a text in `path`";
+    return std::nullopt;
   }
-  if (::close(fd) != 0) return "failed to write file at path: " + path + " with error: " + os_error(errno);
-  return std::nullopt;
+  return std::string(p->get_string());
+}
+
+template <class Work>
+void off_thread(const CallContext& context, Responder respond, Work work) {
+  boost::asio::post(context.app.executor, [work = std::move(work), respond = std::move(respond)]() mutable {
+    FsAnswer a = work();
+    respond(a.ok, std::move(a.payload));
+  });
 }
 
 }  // namespace
+
+std::string forbidden_path_text(std::string_view path) {
+  return "forbidden path: " + std::string(path) + " is outside the permitted file scope";
+}
 
 std::optional<std::string> decode_uri_component(std::string_view text) {
   auto hex = [](char c) -> int {
@@ -100,52 +100,105 @@ std::optional<std::string> decode_uri_component(std::string_view text) {
 void FsPlugin::setup(PluginSetup& setup) {
   scope_ = std::make_shared<FsScope>(setup.app.fs_scope, app_dirs_for(setup.app.identifier));
   setup.states.manage(scope_);
+  resources_ = shared_resources(setup.states);
 }
 
 void FsPlugin::handle(std::string_view command, const Invocation& call, const CallContext& context,
                       Responder respond) {
-  if (command != "write_file") {
-    respond(false, unsupported_command_text("plugin:fs|" + std::string(command)));
+  if (command == "read_text_file_lines_next") {
+    const json::object* o = call.args.if_object();
+    const json::value* rid = o ? o->if_contains("rid") : nullptr;
+    json::error_code ec;
+    auto id = rid && rid->is_number() ? rid->to_number<std::uint32_t>(ec) : 0;
+    auto lines = !ec && id ? resources_->get<TextLines>(id) : nullptr;
+    if (!lines) {
+      respond(false, "read_text_file_lines_next expects `rid`, the id of an open line reader");
+      return;
+    }
+    off_thread(context, std::move(respond), [lines, resources = resources_, id] {
+      bool finished = true;
+      FsAnswer a = lines->next_page(finished);
+      if (finished) resources->close(id);
+      return a;
+    });
     return;
   }
-  if (!call.body) {
-    respond(false, "write_file expects the file's bytes as the request body");
-    return;
-  }
-  auto header = call.headers.find("path");
-  if (header == call.headers.end()) {
-    respond(false, "write_file expects the file's path in the path header");
-    return;
-  }
-  auto path = decode_uri_component(header->second);
-  if (!path) {
-    respond(false, "write_file: the path header is not a percent-encoded UTF-8 text");
-    return;
-  }
+
+  const bool write = command == "write_file";
   std::string error;
-  auto options = read_options(call, error);
-  if (!options) {
-    respond(false, error);
+  std::optional<std::string> path;
+  if (write) {
+    if (!call.body) {
+      respond(false, "write_file expects the file's bytes as the request body");
+      return;
+    }
+    auto header = call.headers.find("path");
+    if (header == call.headers.end()) {
+      respond(false, "write_file expects the file's path in the path header");
+      return;
+    }
+    path = decode_uri_component(header->second);
+    if (!path) {
+      respond(false, "write_file: the path header is not a percent-encoded UTF-8 text");
+      return;
+    }
+  } else {
+    path = path_argument(command, call.args, error);
+    if (!path) {
+      respond(false, error);
+      return;
+    }
+  }
+  if (path->find('\0') != std::string::npos) {
+    respond(false, std::string(command) + ": the path holds a NUL character");
     return;
   }
   if (!std::filesystem::path(*path).is_absolute()) {
-    respond(false, "write_file: the path must be absolute: " + *path);
+    respond(false, std::string(command) + ": the path must be absolute: " + *path);
     return;
   }
-  auto target = scope_->resolve(*path);
-  if (!target) {
-    respond(false, "forbidden path: " + *path + " is outside the permitted file scope");
+  auto place = scope_->locate(*path, write);
+  if (!place) {
+    respond(false, forbidden_path_text(*path));
     return;
   }
-  // The write itself runs off the window's thread.
-  boost::asio::post(context.app.executor, [target = target->string(), bytes = *call.body, o = *options,
-                                           respond = std::move(respond)] {
-    if (auto failure = write_whole_file(target, bytes, o)) {
-      respond(false, *failure);
-    } else {
-      respond(true, "null");
+
+  const json::object* options = options_of(call.args);
+  std::string shown = *path;
+  BeneathPath at = *place;
+  if (write) {
+    auto o = read_write_options(call, error);
+    if (!o) {
+      respond(false, error);
+      return;
     }
-  });
+    off_thread(context, std::move(respond), [at, shown, bytes = *call.body, o = *o] {
+      return fs_write_file(at, shown, bytes, o);
+    });
+  } else if (command == "exists") {
+    off_thread(context, std::move(respond), [at, shown] { return fs_exists(at, shown); });
+  } else if (command == "mkdir") {
+    bool recursive = flag(options, "recursive", false);
+    unsigned mode = mode_of(options, 0755);
+    off_thread(context, std::move(respond), [at, shown, recursive, mode] {
+      return fs_mkdir(at, shown, recursive, mode);
+    });
+  } else if (command == "read_dir") {
+    off_thread(context, std::move(respond), [at, shown] { return fs_read_dir(at, shown); });
+  } else if (command == "read_file") {
+    off_thread(context, std::move(respond), [at, shown] { return fs_read_file(at, shown); });
+  } else if (command == "read_text_file") {
+    off_thread(context, std::move(respond), [at, shown] { return fs_read_text_file(at, shown); });
+  } else if (command == "read_text_file_lines") {
+    off_thread(context, std::move(respond), [at, shown, resources = resources_] {
+      std::string failure;
+      auto lines = open_text_lines(at, shown, failure);
+      if (!lines) return FsAnswer{false, failure};
+      return FsAnswer{true, std::to_string(resources->add(std::move(lines)))};
+    });
+  } else {
+    respond(false, unsupported_command_text("plugin:fs|" + std::string(command)));
+  }
 }
 
 }  // namespace mirthwick

@@ -53,14 +53,15 @@ FsScope::FsScope(const FsScopeRules& rules, const AppDirs& dirs) {
   for (const auto& d : rules.deny) deny_.push_back(read(d));
 }
 
-bool FsScope::matches(const Pattern& p, const fs::path& canonical) {
+std::optional<fs::path> FsScope::matches(const Pattern& p, const fs::path& canonical) {
   // The folders may not exist yet, or sit behind links: compare canonical forms.
   auto base = canonical_path(p.base);
-  if (!base) return false;
-  if (canonical == *base) return true;
-  if (!p.below) return false;
+  if (!base) return std::nullopt;
+  if (canonical == *base) return base;
+  if (!p.below) return std::nullopt;
   auto [b, c] = std::mismatch(base->begin(), base->end(), canonical.begin(), canonical.end());
-  return b == base->end();
+  if (b == base->end()) return base;
+  return std::nullopt;
 }
 
 void FsScope::admit_file(const fs::path& file) {
@@ -70,18 +71,31 @@ void FsScope::admit_file(const fs::path& file) {
   if (std::find(admitted_.begin(), admitted_.end(), *canonical) == admitted_.end()) admitted_.push_back(*canonical);
 }
 
-std::optional<fs::path> FsScope::resolve(const fs::path& path) const {
+std::optional<BeneathPath> FsScope::locate(const fs::path& path, bool chosen_files) const {
+  if (path.native().find('\0') != std::string::npos) return std::nullopt;
   auto canonical = canonical_path(path);
   if (!canonical) return std::nullopt;
   for (const auto& d : deny_) {
     if (matches(d, *canonical)) return std::nullopt;
   }
   for (const auto& a : allow_) {
-    if (matches(a, *canonical)) return canonical;
+    if (auto base = matches(a, *canonical)) {
+      if (*canonical == *base) return BeneathPath{*base, {}};
+      return BeneathPath{*base, canonical->lexically_relative(*base)};
+    }
   }
+  if (!chosen_files) return std::nullopt;
   std::lock_guard lock(mutex_);
-  if (std::find(admitted_.begin(), admitted_.end(), *canonical) != admitted_.end()) return canonical;
+  if (std::find(admitted_.begin(), admitted_.end(), *canonical) != admitted_.end()) {
+    return BeneathPath{canonical->parent_path(), canonical->filename()};
+  }
   return std::nullopt;
+}
+
+std::optional<fs::path> FsScope::resolve(const fs::path& path) const {
+  auto place = locate(path, true);
+  if (!place) return std::nullopt;
+  return place->relative.empty() ? place->root : place->root / place->relative;
 }
 
 }  // namespace mirthwick

@@ -12,6 +12,7 @@
 
 #include "manifest/app_context.hpp"
 #include "shell/app_dirs.hpp"
+#include "shell/beneath.hpp"
 
 namespace mirthwick {
 
@@ -26,12 +27,18 @@ class FsScope {
   // The canonical form of `path` when the scope reaches it.
   std::optional<std::filesystem::path> resolve(const std::filesystem::path& path) const;
 
+  // Where the scope reaches `path`: the folder of the rule that allows it
+  // and the components below, for opening beneath that folder. The files
+  // picked in the save dialog count only with `chosen_files` (the write).
+  std::optional<BeneathPath> locate(const std::filesystem::path& path, bool chosen_files) const;
+
  private:
   struct Pattern {
     std::filesystem::path base;
     bool below = false;  // the base and everything below it
   };
-  static bool matches(const Pattern& p, const std::filesystem::path& canonical);
+  // The pattern's canonical folder when it covers `canonical`.
+  static std::optional<std::filesystem::path> matches(const Pattern& p, const std::filesystem::path& canonical);
 
   std::vector<Pattern> allow_;
   std::vector<Pattern> deny_;

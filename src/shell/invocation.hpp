@@ -14,6 +14,7 @@ struct Invocation {
   boost::json::value args;                    // the argument object (null when a body was sent)
   std::optional<std::string> body;            // raw bytes sent as a Uint8Array
   std::map<std::string, std::string> headers; // options.headers, names lower-cased
+  std::string window;                         // the label of the window whose page called
 };
 
 }  // namespace mirthwick

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "shell/app_origin.hpp"
+#include "shell/external_links.hpp"
+#include "shell/window_background.hpp"
+#include "shell/window_switches.hpp"
 
 namespace mirthwick {
 
@@ -32,16 +35,7 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
   gtk_window_set_default_size(window_, config.width, config.height);
-  gtk_window_set_resizable(window_, config.on("resizable", true));
-  gtk_window_set_decorated(window_, config.on("decorations", true));
-  gtk_window_set_deletable(window_, config.on("closable", true));
-  gtk_window_set_keep_above(window_, config.on("alwaysOnTop"));
-  gtk_window_set_keep_below(window_, config.on("alwaysOnBottom"));
-  gtk_window_set_skip_taskbar_hint(window_, config.on("skipTaskbar"));
-  gtk_window_set_accept_focus(window_, config.on("focusable", true));
-  if (config.on("center")) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-  if (config.on("maximized")) gtk_window_maximize(window_);
-  if (config.on("fullscreen")) gtk_window_fullscreen(window_);
+  apply_window_switches(window_, config);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitSettings* settings = webkit_settings_new();
@@ -53,9 +47,12 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                        content, "settings", settings, nullptr));
   g_object_unref(settings);
+  apply_view_switches(view_, config);
   bridge_ = std::make_unique<ScriptBridge>(view_, content, std::move(dispatch));
   g_object_unref(content);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  route_new_windows_to_browser(view_);
+  paint_page_background(window_, view_);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   std::string url = std::string(kAppOrigin) + "/" + config.url;

@@ -51,6 +51,33 @@ describe.skipIf(missing !== null)('the desktop program', () => {
     await win.screenshot(path.join(shots, 'window-lobby.png'));
   });
 
+  test("new-window links open in the user's browser; the window stays on its page", async () => {
+    const site = await win.evaluate<string>(
+      `const a = document.querySelector('a.lobby-site-btn');
+       a.click();
+       return a.href;`,
+    );
+    // Other addresses through the same road; only the web address leaves.
+    for (const url of ['file:///etc/passwd', 'mirthwick://localhost/index.html', 'https://example.org/from-open?x=1']) {
+      await win.evaluate(
+        `const a = document.createElement('a');
+         a.href = ${JSON.stringify(url)};
+         a.target = '_blank';
+         document.body.appendChild(a);
+         a.click();
+         a.remove();
+         return true;`,
+      );
+    }
+    expect(site).toMatch(/^https:\/\//);
+    await win.waitFor(`return true;`, 'the page still answering');
+    await expect.poll(() => win.openedInBrowser().sort(), { timeout: 10_000 }).toEqual([site, 'https://example.org/from-open?x=1'].sort());
+    const page = await win.evaluate<{ href: string; bridge: string }>(
+      `return { href: location.href, bridge: typeof window.__MIRTHWICK_IPC__ };`,
+    );
+    expect(page).toEqual({ href: 'mirthwick://localhost/index.html', bridge: 'object' });
+  });
+
   test('the lobby creates a LAN room through the real bridge', async () => {
     await win.evaluate(
       `const name = document.getElementById('nameInput');
@@ -132,5 +159,10 @@ describe.skipIf(missing !== null)('the desktop program', () => {
     await waitForLanPort(WS_PORT, 'ECONNREFUSED');
     // The guest is not told: its page stays in the room with the last state it received.
     expect(await guest.locator('#leaveBtn').count()).toBe(1);
+  });
+
+  test('a normal run prints no warning on the terminal: not at start, not for the room, the sounds or the links', () => {
+    const noise = win.stderr.join('').split('\n').filter((line) => /warning|critical|error/i.test(line));
+    expect(noise).toEqual([]);
   });
 });

@@ -8,6 +8,8 @@ import {
   usePageRig,
   waitForRoom,
 } from './support';
+import { freePort } from './support/free-port';
+import { startRelay } from './support/relay';
 import { alertText, bridgeCalls, heldBridgeScript } from './support/screens';
 
 const TOKEN = 'tok';
@@ -162,5 +164,47 @@ describe('desktop lobby', () => {
     await page.fill('#manualUrlInput', '');
     await page.click('#manualJoinBtn');
     expect(await page.locator('#mwAlertMask').count()).toBe(0);
+  });
+});
+
+describe('a LAN join whose socket never opens', () => {
+  test('an invitation to an address where nothing listens: the alert, and back to the lobby', async () => {
+    const address = `ws://127.0.0.1:${await freePort()}`;
+    const page = await browserPage('?ws=' + address);
+    await page.click('#webJoinNowBtn');
+    const shown = await alertText(page);
+    expect(shown.title).toBe('🥂 无法加入对局');
+    expect(shown.msg).toContain(address);
+    expect(await snapshot(page)).toBeNull();
+    expect(await page.locator('#leaveBtn').count()).toBe(0);
+    expect(await page.inputValue('#webWsInput')).toBe(address);
+    await page.click('#mwAlertOkBtn');
+    expect(await page.locator('#mwAlertMask').count()).toBe(0);
+  });
+
+  test('the desktop lobby joining such an address by hand returns to the desktop lobby', async () => {
+    const address = `ws://127.0.0.1:${await freePort()}`;
+    const page = await desktop();
+    await page.click('.manual-box summary');
+    await page.fill('#manualUrlInput', address);
+    await page.click('#manualJoinBtn');
+    expect((await alertText(page)).title).toBe('🥂 无法加入对局');
+    expect(await snapshot(page)).toBeNull();
+    expect(await page.locator('#createRoomBtn').count()).toBe(1);
+  });
+
+  test('a socket that closes after it opened keeps the room frame, without an alert', async () => {
+    const relay = await startRelay({ plain: true });
+    try {
+      const page = await browserPage('?ws=' + relay.url);
+      await page.click('#webJoinNowBtn');
+      await waitForRoom(page, 's.connected');
+      await relay.close();
+      await waitForRoom(page, '!s.connected');
+      expect(await page.locator('#leaveBtn').count()).toBe(1);
+      expect(await page.locator('#mwAlertMask').count()).toBe(0);
+    } finally {
+      await relay.close();
+    }
   });
 });

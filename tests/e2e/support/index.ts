@@ -1,6 +1,7 @@
 // Browser-test fixtures: Chromium, the built client, a static server, the
-// WebSocket relay, mosquitto, the stub bridge, the e2e room hook, and for the
-// LAN road the native harness, its bridge, a relay tap and port probes.
+// WebSocket relay, mosquitto, the stub bridge, the e2e room hook, the tunnel
+// form, and for the LAN road the native harness, its bridge, a relay tap and
+// port probes.
 export * from './browser';
 export * from './free-port';
 export * from './harness';
@@ -14,4 +15,5 @@ export * from './room-hook';
 export * from './room-tap';
 export * from './static-server';
 export * from './stub-bridge';
+export * from './tunnel-form';
 export * from './window-driver';

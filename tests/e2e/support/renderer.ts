@@ -2,9 +2,7 @@
 // build (what the program embeds); `testRenderer` is the same sources built in
 // the "e2e" mode, which adds the window.__mwTest hook that drives rooms.
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -44,9 +42,9 @@ export function ensureDistRenderer(): string {
   return distRenderer;
 }
 
-/** Builds the e2e-mode client into a temporary folder of its own. */
+/** Builds the e2e-mode client into build/e2e-renderer, beside the native build, and reuses it while fresh. */
 export function ensureTestRenderer(): string {
-  const outDir = path.join(os.tmpdir(), 'mirthwick-e2e-renderer-' + createHash('sha1').update(webDir).digest('hex').slice(0, 12));
+  const outDir = path.resolve(webDir, '../build/e2e-renderer');
   if (!fresh(outDir)) viteBuild(['--mode', 'e2e', '--outDir', outDir, '--emptyOutDir']);
   return outDir;
 }

@@ -20,6 +20,34 @@ export function windowDriverMissing(): string | null {
 
 type Answer = { id: number; ok: boolean; value?: unknown; error?: string };
 
+const BROWSER_LOG = 'browser-opened.txt';
+const withSessionBus = path.join(repoRoot, 'scripts/with-session-bus');
+
+function runtimeDir(home: string): string {
+  const dir = path.join(home, 'runtime');
+  fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  return dir;
+}
+
+/**
+ * Makes a stand-in the home's default browser (web and mail addresses), so a
+ * link the window sends out is written to a file instead of opening anything.
+ */
+function installStandInBrowser(home: string): void {
+  const apps = path.join(home, 'share', 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  fs.mkdirSync(path.join(home, 'config'), { recursive: true });
+  const script = path.join(home, 'stand-in-browser.sh');
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${path.join(home, BROWSER_LOG)}'\n`, { mode: 0o755 });
+  const schemes = ['http', 'https', 'mailto'].map((s) => `x-scheme-handler/${s}`);
+  fs.writeFileSync(
+    path.join(apps, 'mw-stand-in-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Stand-in browser\nExec=${script} %u\nMimeType=${schemes.join(';')};\nNoDisplay=true\n`,
+  );
+  const defaults = schemes.map((s) => `${s}=mw-stand-in-browser.desktop`).join('\n');
+  fs.writeFileSync(path.join(home, 'config', 'mimeapps.list'), `[Default Applications]\n${defaults}\n`);
+}
+
 export class WindowDriver {
   private nextId = 1;
   private pending = new Map<number, { resolve: (v: unknown) => void; reject: (e: Error) => void }>();
@@ -36,19 +64,33 @@ export class WindowDriver {
     void this.pump(lines);
   }
 
+  /** The addresses the window has handed to the user's default browser, in order. */
+  openedInBrowser(): string[] {
+    const log = path.join(this.home, BROWSER_LOG);
+    return fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean) : [];
+  }
+
   /** Starts the window on a fresh Xvfb display with a home folder of its own; resolves once the page has loaded. */
   static async start(): Promise<WindowDriver> {
     const home = fs.mkdtempSync(path.join(os.tmpdir(), 'mirthwick-window-'));
-    const env = {
+    installStandInBrowser(home);
+    const env: NodeJS.ProcessEnv = {
       ...process.env,
       HOME: home,
       XDG_CONFIG_HOME: path.join(home, 'config'),
       XDG_DATA_HOME: path.join(home, 'share'),
       XDG_CACHE_HOME: path.join(home, 'cache'),
       XDG_STATE_HOME: path.join(home, 'state'),
+      // Sound clients keep their runtime files here rather than in /tmp.
+      XDG_RUNTIME_DIR: runtimeDir(home),
       NO_AT_BRIDGE: '1',
     };
-    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1024x900x24', windowDriverPath], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+    delete env.DBUS_SESSION_BUS_ADDRESS;
+    // As the launcher runs the program: with a session bus of its own when there is none.
+    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1024x900x24', withSessionBus, windowDriverPath], {
+      env,
+      stdio: ['pipe', 'pipe', 'pipe'],
+    });
     const stderr: string[] = [];
     child.stderr.setEncoding('utf8').on('data', (d: string) => stderr.push(d));
     const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
@@ -123,7 +165,7 @@ export class WindowDriver {
     }
     // WebKit's helper processes may still be writing their caches for a moment.
     try {
-      fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
     } catch {
       // a temporary folder left behind
     }

@@ -5,7 +5,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/json.hpp>
 #include <cairo.h>
+#include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,7 @@ std::string phase = "first";
 std::string pick_dir;  // where the save dialog's answer is placed
 std::string shot_path = "window.png";
 std::string data_dir;
+std::string data_dir_webview() { return data_dir + "/EBWebView"; }
 int ws_port = 0;
 GtkWindow* main_window = nullptr;
 WebKitWebView* main_view = nullptr;
@@ -191,9 +194,121 @@ void answer_save_dialog(bool accept, std::string folder = pick_dir) {
   }, new Answer{accept, std::move(folder)});
 }
 
+// The first visible top-level of `type`, or null.
+GtkWidget* shown_toplevel(GType type) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* l = windows; l; l = l->next) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(l->data, type) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+      found = GTK_WIDGET(l->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// Calls `act` with the dialog of `type` once it is up (polling every 100 ms).
+void when_shown(GType type, std::function<void(GtkWidget*)> act) {
+  struct Wait {
+    GType type;
+    std::function<void(GtkWidget*)> act;
+    int polls = 0;
+  };
+  g_timeout_add(100, [](gpointer data) -> gboolean {
+    auto* wait = static_cast<Wait*>(data);
+    GtkWidget* dialog = shown_toplevel(wait->type);
+    if (!dialog && ++wait->polls < 100) return G_SOURCE_CONTINUE;
+    if (dialog) wait->act(dialog);
+    else print_check("dialog", "\"never shown\"");
+    delete wait;
+    return G_SOURCE_REMOVE;
+  }, new Wait{type, std::move(act)});
+}
+
+std::string button_label(GtkDialog* dialog, gint response) {
+  GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response);
+  return button ? gtk_button_get_label(GTK_BUTTON(button)) : "-";
+}
+
+// Plays the user at a message box: reports its kind, title, text and
+// buttons as `check`, then answers `response`.
+void answer_message_dialog(std::string check, gint response) {
+  when_shown(GTK_TYPE_MESSAGE_DIALOG, [check, response](GtkWidget* widget) {
+    GtkDialog* dialog = GTK_DIALOG(widget);
+    gchar* text = nullptr;
+    GtkMessageType type;
+    g_object_get(widget, "text", &text, "message-type", &type, nullptr);
+    const char* kinds[] = {"info", "warning", "question", "error", "other"};
+    std::string seen = std::string(kinds[type]) + " | " + gtk_window_get_title(GTK_WINDOW(widget)) + " | " +
+                       (text ? text : "") + " | " + button_label(dialog, GTK_RESPONSE_OK) + "/" +
+                       button_label(dialog, GTK_RESPONSE_CANCEL) + "/" + button_label(dialog, GTK_RESPONSE_YES) +
+                       "/" + button_label(dialog, GTK_RESPONSE_NO);
+    g_free(text);
+    print_check(check, boost::json::serialize(boost::json::value(seen)));
+    struct Answer {
+      GtkDialog* dialog;
+      gint response;
+      std::string shot;
+    };
+    // Once drawn, the box is saved beside the window's screenshot, then answered.
+    g_timeout_add(300, [](gpointer d) -> gboolean {
+      std::unique_ptr<Answer> a(static_cast<Answer*>(d));
+      GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(a->dialog));
+      if (GdkPixbuf* pixels = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk),
+                                                               gdk_window_get_height(gdk))
+                                  : nullptr) {
+        gdk_pixbuf_save(pixels, a->shot.c_str(), "png", nullptr, nullptr);
+        g_object_unref(pixels);
+      }
+      gtk_dialog_response(a->dialog, a->response);
+      return G_SOURCE_REMOVE;
+    }, new Answer{dialog, response, shot_path.substr(0, shot_path.size() - 4) + "-" + check + ".png"});
+  });
+}
+
+// Plays the user at an open dialog: goes to the folder of `paths`, selects
+// them and accepts (no paths: cancels).
+void answer_open_dialog(std::vector<std::string> paths) {
+  when_shown(GTK_TYPE_FILE_CHOOSER_DIALOG, [paths](GtkWidget* widget) {
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(widget);
+    if (paths.empty()) {
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+      return;
+    }
+    std::string folder = paths.front().substr(0, paths.front().rfind('/'));
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    struct Pick {
+      GtkWidget* dialog;
+      std::vector<std::string> paths;
+    };
+    // Let the chooser load the folder, then select and accept.
+    g_timeout_add(500, [](gpointer d) -> gboolean {
+      std::unique_ptr<Pick> pick(static_cast<Pick*>(d));
+      GtkFileChooser* chooser = GTK_FILE_CHOOSER(pick->dialog);
+      gtk_file_chooser_unselect_all(chooser);
+      for (const auto& p : pick->paths) gtk_file_chooser_select_filename(chooser, p.c_str());
+      g_timeout_add(300, [](gpointer w) -> gboolean {
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+        return G_SOURCE_REMOVE;
+      }, pick->dialog);
+      return G_SOURCE_REMOVE;
+    }, new Pick{widget, paths});
+  });
+}
+
+// A step that plays the user with `answer` while the page awaits `call`.
+Step with_user(std::string name, std::function<void()> answer, std::string call);
+
 const char* kSaveCall =
     "__MIRTHWICK_IPC__.invoke('plugin:dialog|save', {options: {title: '保存Mirthwick收款码',"
     " defaultPath: 'Mirthwick-收款码.png', filters: [{name: 'PNG 图片', extensions: ['png']}]}})";
+
+Step with_user(std::string name, std::function<void()> answer, std::string call) {
+  return Step{name, [name, answer, call](std::function<void()> done) {
+                answer();
+                script(name, invoke_text(call)).run(std::move(done));
+              }};
+}
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
@@ -226,7 +341,74 @@ void build_steps() {
                          "return localStorage.getItem('mw_window_test');"));
   steps.push_back(script("acl", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|write_text_file', {path: dataDir + '/acl.txt', data: 'x'})")));
   steps.push_back(script("acl_window", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:window|set_size', {})")));
-  steps.push_back(script("unsupported", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:window|title')")));
+  steps.push_back(script("unsupported", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:menu|new', {})")));
+  // The core plugins, on what GTK and WebKit answer.
+  steps.push_back(script("core_plugins",
+                         "const call = (c, a) => __MIRTHWICK_IPC__.invoke(c, a).catch((e) => 'error: ' + e);"
+                         "return JSON.stringify({"
+                         "  name: await call('plugin:app|name'), version: await call('plugin:app|version'),"
+                         "  identifier: await call('plugin:app|identifier'),"
+                         "  appData: await call('plugin:path|resolve_directory', {directory: 14}),"
+                         "  joined: await call('plugin:path|join', {paths: ['/a', 'b/../c', 'd.png']}),"
+                         "  ext: await call('plugin:path|extname', {path: '/a/d.png'}),"
+                         "  windows: await call('plugin:window|get_all_windows'),"
+                         "  title: await call('plugin:window|title'),"
+                         "  innerSize: await call('plugin:window|inner_size'),"
+                         "  resizable: await call('plugin:window|is_resizable'),"
+                         "  maximizable: await call('plugin:window|is_maximizable'),"
+                         "  maximized: await call('plugin:window|is_maximized'),"
+                         "  onTop: await call('plugin:window|is_always_on_top'),"
+                         "  scale: await call('plugin:window|scale_factor'),"
+                         "  webviews: await call('plugin:webview|get_all_webviews'),"
+                         "  webviewSize: await call('plugin:webview|webview_size'),"
+                         "  devtools: await call('plugin:webview|internal_toggle_devtools'),"
+                         "  scene: await call('plugin:window|scene_identifier'),"
+                         "  tray: await call('plugin:tray|new', {}),"
+                         "});"));
+  // The script interface as frozen globals: events of the page and of the
+  // shell, and the file plugin's calls.
+  steps.push_back(script("globals",
+                         "const m = window.__MIRTHWICK__;"
+                         "const frozen = [m, m.core, m.event, m.dialog, m.fs].every(Object.isFrozen);"
+                         "m.fs = null;"
+                         "const got = await new Promise(async (resolve) => {"
+                         "  const stop = await m.event.listen('table-ping', (e) => resolve(e.payload));"
+                         "  await m.event.emit('table-ping', {round: 3});"
+                         "  setTimeout(() => resolve('no event'), 3000);"
+                         "});"
+                         "const folder = dataDir + '/globals';"
+                         "await m.fs.mkdir(folder + '/deep', {recursive: true});"
+                         "await m.fs.writeFile(folder + '/deep/t.txt', new TextEncoder().encode('一\\n二\\n三'));"
+                         "const lines = [];"
+                         "for await (const line of m.fs.readTextFileLines(folder + '/deep/t.txt')) lines.push(line);"
+                         "const kept = window.__MIRTHWICK__.fs !== null;"
+                         "const text = await m.fs.readTextFile(folder + '/deep/t.txt');"
+                         "const bytes = (await m.fs.readFile(folder + '/deep/t.txt')).length;"
+                         "const listing = (await m.fs.readDir(folder)).map((e) => e.name + (e.isDirectory ? '/' : ''));"
+                         "const exists = await m.fs.exists(folder + '/none');"
+                         "return JSON.stringify([frozen, kept, got, lines, text, bytes, listing, exists]);"));
+  steps.push_back({"resize_event", [](std::function<void()> done) {
+                     script("resize_event",
+                            "return await new Promise(async (resolve) => {"
+                            "  await window.__MIRTHWICK__.event.listen('mirthwick://resize',"
+                            "    (e) => resolve(JSON.stringify(e.payload)));"
+                            "  window.__MIRTHWICK_IPC__.invoke('plugin:window|title').then(() => 0);"
+                            "  setTimeout(() => resolve('no event'), 5000);"
+                            "});")
+                         .run([done] {
+                           // Back to the manifest's size for the checks that follow.
+                           gtk_window_resize(main_window, 420, 780);
+                           g_timeout_add(300, [](gpointer d) -> gboolean {
+                             std::unique_ptr<std::function<void()>> next(static_cast<std::function<void()>*>(d));
+                             (*next)();
+                             return G_SOURCE_REMOVE;
+                           }, new std::function<void()>(done));
+                         });
+                     g_timeout_add(300, [](gpointer) -> gboolean {
+                       gtk_window_resize(main_window, 430, 780);
+                       return G_SOURCE_REMOVE;
+                     }, nullptr);
+                   }});
   steps.push_back(script("not_found", invoke_text("__MIRTHWICK_IPC__.invoke('x')")));
   steps.push_back(script("ws_url", invoke_text("__MIRTHWICK_IPC__.invoke('get_local_ws_url')")));
   // Task commands answer from the runtime's threads, through the window's thread.
@@ -281,6 +463,32 @@ void build_steps() {
                      answer_save_dialog(false);
                      script("save_cancel", invoke_text(kSaveCall)).run(std::move(done));
                    }});
+  // The message box, also as ask and confirm, and the open dialog.
+  steps.push_back(with_user("message", [] { answer_message_dialog("message_dialog", GTK_RESPONSE_OK); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {message: '房间已满',"
+                            " title: 'Mirthwick', kind: 'warning'})"));
+  steps.push_back(with_user("ask", [] { answer_message_dialog("ask_dialog", GTK_RESPONSE_NO); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {message: '离开房间？',"
+                            " title: '离开', buttons: 'YesNo'})"));
+  steps.push_back(with_user("confirm", [] { answer_message_dialog("confirm_dialog", GTK_RESPONSE_DELETE_EVENT); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {message: '重新开始？',"
+                            " kind: 'error', buttons: 'OkCancel', okButtonLabel: '好', cancelButtonLabel: '算了'})"));
+  steps.push_back(script("message_without_text", invoke_text("__MIRTHWICK_IPC__.invoke('plugin:dialog|message', {})")));
+  steps.push_back(with_user("open_one", [] { answer_open_dialog({pick_dir + "/a.txt"}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {title: '打开',"
+                            " defaultPath: pickDir, filters: [{name: '文本', extensions: ['txt']}]}})"));
+  // With `multiple` the answer is a list, even of one file.
+  steps.push_back(with_user("open_multiple", [] { answer_open_dialog({pick_dir + "/b.txt"}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {multiple: true,"
+                            " defaultPath: pickDir}})"));
+  steps.push_back(with_user("open_folder", [] { answer_open_dialog({pick_dir + "/page"}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {directory: true,"
+                            " defaultPath: pickDir}})"));
+  steps.push_back(with_user("open_cancel", [] { answer_open_dialog({}); },
+                            "__MIRTHWICK_IPC__.invoke('plugin:dialog|open', {options: {}})"));
+  // A file picked to open is not thereby readable through the file plugin.
+  steps.push_back(script("opened_not_readable",
+                         invoke_text("__MIRTHWICK_IPC__.invoke('plugin:fs|read_file', {path: pickDir + '/a.txt'})")));
   steps.push_back(script("ws_loopback",
                          "return await new Promise((resolve) => {"
                          "  const ws = new WebSocket('ws://127.0.0.1:' + port + '/');"
@@ -304,7 +512,65 @@ void build_steps() {
                      print_check("window_size", "[" + std::to_string(w) + "," + std::to_string(h) + "]");
                      print_check("window_title", "\"" + std::string(gtk_window_get_title(main_window)) + "\"");
                      print_check("window_resizable", gtk_window_get_resizable(main_window) ? "true" : "false");
+                     // What the window paints before the page has drawn anything.
+                     GdkRGBA bg;
+                     webkit_web_view_get_background_color(main_view, &bg);
+                     char hex[16];
+                     std::snprintf(hex, sizeof hex, "#%02x%02x%02x", int(bg.red * 255 + 0.5), int(bg.green * 255 + 0.5),
+                                   int(bg.blue * 255 + 0.5));
+                     print_check("view_background", "\"" + std::string(hex) + "\"");
                      done();
+                   }});
+  // The manifest's switches as GTK and WebKit hold them.
+  steps.push_back({"switches", [](std::function<void()> done) {
+                     GdkWindowState state = gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(main_window)));
+                     GtkWindowPosition position;
+                     g_object_get(main_window, "window-position", &position, nullptr);
+                     boost::json::object seen{
+                         {"decorated", bool(gtk_window_get_decorated(main_window))},
+                         {"deletable", bool(gtk_window_get_deletable(main_window))},
+                         {"focusable", bool(gtk_window_get_accept_focus(main_window))},
+                         {"focusOnMap", bool(gtk_window_get_focus_on_map(main_window))},
+                         {"skipTaskbar", bool(gtk_window_get_skip_taskbar_hint(main_window))},
+                         {"centred", position != GTK_WIN_POS_NONE},
+                         {"maximized", bool(state & GDK_WINDOW_STATE_MAXIMIZED)},
+                         {"fullscreen", bool(state & GDK_WINDOW_STATE_FULLSCREEN)},
+                         {"above", bool(state & GDK_WINDOW_STATE_ABOVE)},
+                         {"below", bool(state & GDK_WINDOW_STATE_BELOW)},
+                         {"sticky", bool(state & GDK_WINDOW_STATE_STICKY)},
+                         {"appPaintable", bool(gtk_widget_get_app_paintable(GTK_WIDGET(main_window)))},
+                     };
+                     print_check("window_switches", boost::json::serialize(seen));
+                     GdkRGBA background;
+                     webkit_web_view_get_background_color(main_view, &background);
+                     WebKitSettings* settings = webkit_web_view_get_settings(main_view);
+                     WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(main_view);
+                     const gchar* data_dir = webkit_website_data_manager_get_base_data_directory(data);
+                     boost::json::object web{
+                         {"javascript", bool(webkit_settings_get_enable_javascript(settings))},
+                         {"developerExtras", bool(webkit_settings_get_enable_developer_extras(settings))},
+                         {"mediaStream", bool(webkit_settings_get_enable_media_stream(settings))},
+                         {"ephemeral", bool(webkit_web_view_is_ephemeral(main_view))},
+                         {"dataUnderLocalData", data_dir && std::string(data_dir) == data_dir_webview()},
+                         {"opaque", background.alpha == 1.0},
+                     };
+                     print_check("webkit_settings", boost::json::serialize(web));
+                     // zoomHotkeysEnabled off: Ctrl with + does not zoom the page.
+                     GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+                     key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(main_view))));
+                     key->key.keyval = GDK_KEY_plus;
+                     key->key.state = GDK_CONTROL_MASK;
+                     key->key.send_event = TRUE;
+                     gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(
+                                                   gtk_widget_get_display(GTK_WIDGET(main_view)))));
+                     gtk_widget_event(GTK_WIDGET(main_view), key);
+                     gdk_event_free(key);
+                     g_timeout_add(300, [](gpointer d) -> gboolean {
+                       print_check("zoom_after_ctrl_plus", std::to_string(webkit_web_view_get_zoom_level(main_view)));
+                       (*static_cast<std::function<void()>*>(d))();
+                       delete static_cast<std::function<void()>*>(d);
+                       return G_SOURCE_REMOVE;
+                     }, new std::function<void()>(std::move(done)));
                    }});
   steps.push_back(snapshot("screenshot", shot_path));
   // The page's own road: the support dialog's save button, the save dialog,

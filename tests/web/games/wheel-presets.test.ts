@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import {
   defaultWheelPresetStore,
   loadWheelPresets,
@@ -6,16 +6,9 @@ import {
   saveWheelPresets,
   WHEEL_PRESETS_KEY,
 } from '../../../web/src/games/wheel/presets';
+import { useMemoryStorage } from '../shell/memory-storage';
 
-let store: Map<string, string>;
-beforeEach(() => {
-  store = new Map();
-  vi.stubGlobal('localStorage', {
-    getItem: (k: string) => store.get(k) ?? null,
-    setItem: (k: string, v: string) => void store.set(k, v),
-  });
-});
-afterEach(() => vi.unstubAllGlobals());
+const store = useMemoryStorage();
 
 describe('normalizeWheelItem', () => {
   test.each([

@@ -51,7 +51,7 @@ describe('wheel markup', () => {
     const items = [{ id: 'a', text: '<b>&', icon: '<i>', color: '" onload="x' }, { id: 'b', text: '唱', icon: '🎤', color: '#fff' }];
     const ctx = ctxFor({ ...fresh(), items, presetName: '<script>', phase: 'settled', selectedIndex: 0, resultText: '<b>&', resultIcon: '<i>', spinnerName: '<img src=x>' });
     const html = renderWheelView(ctx);
-    expect(html).toContain('方案：<b>&lt;script&gt;</b>（2项 · 2/20人）');
+    expect(html).toContain('方案：<b>&lt;script&gt;</b><span class="wheel-plan-count">（2项 · 2/20人）</span>');
     expect(html).toContain('🍺 <b>&lt;img src=x&gt;</b> 转中：【<span class="wheel-result-text">&lt;b&gt;&amp; &lt;i&gt;</span>】');
     expect(html).toContain('>&lt;</text>');
     expect(html).toContain('>&amp;</text>');
@@ -105,7 +105,7 @@ describe('wheel markup', () => {
 
   test('a guest without a record draws a fresh wheel and sends nothing', () => {
     const ctx = ctxFor(null, { asHost: false });
-    expect(renderWheelView(ctx)).toContain('方案：<b>经典Mirthwick局</b>（8项 · 2/20人）');
+    expect(renderWheelView(ctx)).toContain('方案：<b>经典Mirthwick局</b><span class="wheel-plan-count">（8项 · 2/20人）</span>');
     expect(ctx.send).not.toHaveBeenCalled();
   });
 });

@@ -8,6 +8,7 @@ import { onRoomEntry, wireSession } from '../session/enter-room';
 import { lobbySettings } from '../session/lobby-settings';
 import { session } from '../session/session';
 import { hasBridge } from '../shell/bridge';
+import { loadFrpSettings } from '../shell/frp-settings';
 import { loadPageParams } from '../shell/page-params';
 import { platformClass } from '../shell/platform';
 import { loadStoredName, loadWanSettings } from '../shell/stored-settings';
@@ -20,6 +21,7 @@ const cls = platformClass(navigator.userAgent);
 if (cls) document.documentElement.classList.add(cls);
 loadPageParams();
 loadWanSettings();
+loadFrpSettings();
 session.myPlayerId = makePlayerId();
 session.myName = loadStoredName();
 

@@ -34,6 +34,8 @@ export interface RoomClientOptions {
   wanConfig?: WanConfig | null;
   onStateChange: (state: RoomState) => void;
   onConnectionChange: (open: boolean) => void;
+  /** The room's WebSocket closed or failed before it ever opened. */
+  onConnectFailed?: () => void;
   /** Opens the WebSocket of LAN and relay rooms; the browser's own unless a test hands one in. */
   openSocket?: SocketMaker;
 }
@@ -50,6 +52,7 @@ export class RoomClient {
   readonly wanConfig: WanConfig;
   onStateChange: (state: RoomState) => void;
   onConnectionChange: (open: boolean) => void;
+  onConnectFailed: () => void;
   onPlayerActionAsHost: ((actorId: string, action: GameAction) => void) | null = null;
   state: RoomState = initialRoomState();
   connected = false;
@@ -65,6 +68,7 @@ export class RoomClient {
     this.wanConfig = options.wanConfig ?? {};
     this.onStateChange = options.onStateChange;
     this.onConnectionChange = options.onConnectionChange;
+    this.onConnectFailed = options.onConnectFailed ?? (() => {});
     this.openSocket = options.openSocket;
     this.peer = { playerId: this.playerId, playerName: this.playerName, isHost: this.isHost, playerLimit: options.playerLimit };
   }
@@ -142,6 +146,7 @@ export class RoomClient {
         this.connected = false;
         this.onConnectionChange(false);
       },
+      neverOpened: () => this.onConnectFailed(),
     };
   }
 

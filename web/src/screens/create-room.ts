@@ -6,6 +6,7 @@ import { lobbySettings } from '../session/lobby-settings';
 import { session } from '../session/session';
 import { showAlert } from '../shell/alert';
 import { invoke } from '../shell/bridge';
+import { errorText } from '../shell/error-text';
 import { wanSettings } from '../shell/stored-settings';
 import { unlockSoundEngines } from '../sound/engines';
 import { domainInvitation, setDomainInvitation, setInternetInvitation, setLanInvitation } from './invitations';
@@ -28,12 +29,6 @@ export function fixedRoomId(text: string): string {
 }
 
 const trimDomain = (text: string) => text.trim().replace(/\/$/, '');
-
-function errorText(err: unknown): string {
-  if (typeof err === 'string') return err;
-  if (err instanceof Error) return err.message;
-  return String(err);
-}
 
 async function startHostRoom(roomId: string): Promise<RoomBeacon> {
   return invoke<RoomBeacon>('start_host_room', { roomId, hostName: session.myName });
@@ -96,7 +91,7 @@ export async function createRoom(): Promise<void> {
   if (creating) return;
   creating = true;
   unlockSoundEngines();
-  ui.tunnelBusy = false;
+  ui.tunnelStarting = false;
   try {
     if (lobbySettings.transportMode === 'lan') await createLan();
     else if (wanSettings.protoType === 'tunnel_domain') await createTunnelDomain();

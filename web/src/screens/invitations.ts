@@ -31,18 +31,21 @@ export function internetInvitation(domain: string, server: string, roomId: strin
 export function setLanInvitation(beacon: RoomBeacon): void {
   ui.hostWsUrl = beacon.wsUrl;
   ui.inviteText = beacon.webUrl || beacon.wsUrl;
+  ui.invitationKind = 'lan';
 }
 
 export function setDomainInvitation(domain: string, beacon: RoomBeacon): void {
   const text = domainInvitation(domain);
   ui.hostWsUrl = beacon.wsUrl;
   ui.inviteText = text;
+  ui.invitationKind = 'domain';
 }
 
 export function setInternetInvitation(domain: string, server: string, roomId: string, token: string, protoType: string): void {
   const text = internetInvitation(domain, server, roomId, token, protoType);
   ui.hostWsUrl = '';
   ui.inviteText = text;
+  ui.invitationKind = 'internet';
 }
 
 /** The invitation as shown and encoded. */

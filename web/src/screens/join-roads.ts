@@ -2,11 +2,9 @@
 // before entering the room, so an unusable address stays in the lobby.
 import type { WanConfig } from '../room/room-client';
 import { isValidWanRoomId } from '../room/wan-address';
-import { enterRoom } from '../session/enter-room';
+import { enterRoom, JOIN_FAILED_TITLE } from '../session/enter-room';
 import { showAlert } from '../shell/alert';
 import { linkQuery } from './link-query';
-
-export const JOIN_FAILED_TITLE = '无法加入对局';
 
 export const isWsAddress = (text: string) => /^wss?:\/\//i.test(text);
 

@@ -22,7 +22,8 @@ export function nameCard(inputId: string): string {
     `<label class="field-label" for="${inputId}">我的酒桌代号（最多4汉字/8字符）</label>` +
     `<input id="${inputId}" type="text" maxlength="8" value="${escapeHtml(session.myName)}" placeholder="酒友02">` +
     `</div><button id="donateAuthorBtn" class="btn donate-author-btn" type="button">` +
-    `<img src="${APP_ICON_DATA_URL}" alt="">联系作者/打赏作者</button></div>`
+    `<img src="${APP_ICON_DATA_URL}" alt=""><span class="donate-author-label"><span>联系作者/</span><span>打赏作者</span></span>` +
+    `</button></div>`
   );
 }
 

@@ -11,6 +11,7 @@ import type { ViewContext } from '../games/view-context';
 import { leaveRoom } from '../session/enter-room';
 import { session } from '../session/session';
 import { currentInvitation, drawInviteQr } from './invitations';
+import { bindTunnelForm, renderTunnelSection } from './tunnel-form';
 import { ui } from './ui-state';
 
 export interface RoomFrameInfo {
@@ -74,6 +75,7 @@ function inviteModal(info: RoomFrameInfo): string {
     `<div class="qr-modal-title">${title}</div>` +
     `<div class="qr-canvas-box"><canvas id="hostQrCanvas" width="184" height="184"></canvas></div>` +
     `<div class="qr-url-code">${escapeHtml(currentInvitation())}</div>` +
+    renderTunnelSection(info.isHost) +
     `<button id="closeQrModalBtn" type="button" class="btn">收起二维码</button>` +
     `</div></div>`
   );
@@ -175,5 +177,6 @@ export function bindRoomFrame(ctx: ViewContext, canChangeGame: boolean): void {
       }),
     );
   }
+  bindTunnelForm(ctx);
   upgradeSelects();
 }

@@ -2,6 +2,9 @@
 // are never stored.
 import type { RoomBeacon } from '../room/room-beacon';
 
+/** The create road that made the current invitation: a LAN room, a fixed tunnel domain, a relay or MQTT room. */
+export type InvitationKind = '' | 'lan' | 'domain' | 'internet';
+
 export const ui = {
   /** True in the desktop window, where the script bridge exists; fixed at load. */
   isDesktopApp: false,
@@ -14,7 +17,12 @@ export const ui = {
   scanResults: [] as RoomBeacon[],
   gamePickerOpen: false,
   supportOpen: false,
-  tunnelBusy: false,
+  /** True while a public-tunnel request is under way. */
+  tunnelStarting: false,
+  /** Whether the host's invite modal shows the tunnel form unfolded. */
+  tunnelFormOpen: false,
+  /** What kind of room the invitation was made for at the last creation. */
+  invitationKind: '' as InvitationKind,
 };
 
 /** What a screen gets to draw the page again after a change of this state. */

@@ -3,6 +3,7 @@
 // transport opened. Leaving ends the visit.
 import { RoomClient, type WanConfig } from '../room/room-client';
 import type { GameAction } from '../room/types';
+import { showAlert } from '../shell/alert';
 import { dispatchHostAction, type GameRules } from './dispatcher';
 import { lobbySettings } from './lobby-settings';
 import { forgetGameRecord } from './record-watch';
@@ -24,6 +25,8 @@ let wiring: SessionWiring = {
 export function wireSession(w: SessionWiring): void {
   wiring = w;
 }
+
+export const JOIN_FAILED_TITLE = '无法加入对局';
 
 const roomEntryHooks: Array<() => void> = [];
 
@@ -58,6 +61,12 @@ export function enterRoom(
     wanConfig: wanSettings,
     onStateChange: redrawIfCurrent,
     onConnectionChange: redrawIfCurrent,
+    onConnectFailed: () => {
+      // A guest whose LAN socket never opened has no room to show: back to the lobby.
+      if (session.currentRoom !== room || isHost || transportMode !== 'lan') return;
+      leaveRoom();
+      showAlert(`连接不上 ${target}：请确认房主的对局仍在进行，且与房主连在同一 Wi-Fi / 热点下。`, JOIN_FAILED_TITLE);
+    },
   });
   session.currentRoom = room;
   if (isHost) {

@@ -83,7 +83,7 @@ function renderHeader(ctx: ViewContext, game: RouletteGameData, d: Derived): str
   } else {
     side = `<span class="small muted">${ctx.st.players.length}/20人同桌</span>`;
   }
-  return `<div class="card compact-card"><div class="row-between">${info}${side}</div></div>`;
+  return `<div class="card compact-card rl-header"><div class="row-between">${info}${side}</div></div>`;
 }
 
 function renderStrip(ctx: ViewContext, game: RouletteGameData, d: Derived): string {

@@ -24,7 +24,7 @@ function renderTopBar(ctx: ViewContext, game: WheelGameData, spinning: boolean):
   const name = asText(game.presetName) || DEFAULT_PRESET_NAME;
   const info =
     `<span class="small muted">方案：<b>${escapeHtml(name)}</b>` +
-    `（${game.items.length}项 · ${ctx.st.players.length}/20人）</span>`;
+    `<span class="wheel-plan-count">（${game.items.length}项 · ${ctx.st.players.length}/20人）</span></span>`;
   let control = '<span class="small muted">仅房主可切换方案</span>';
   if (ctx.isHost) {
     const live = !ctx.st.locked && !spinning;

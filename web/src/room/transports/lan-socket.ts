@@ -14,19 +14,25 @@ export function openLanSocket(address: string, events: LinkEvents, makeSocket: S
   try {
     ws = makeSocket(address);
   } catch (err) {
-    // An address the platform refuses outright leaves the room without a connection.
+    // An address the platform refuses outright never opens.
     console.error('cannot open room socket', err);
+    queueMicrotask(() => events.neverOpened());
     return null;
   }
   let ended = false;
+  let opened = false;
   ws.onopen = () => {
-    if (!ended) events.socketOpened();
+    if (ended) return;
+    opened = true;
+    events.socketOpened();
   };
   ws.onmessage = (event) => {
     if (!ended) events.text(event.data);
   };
   ws.onclose = () => {
-    if (!ended) events.closed();
+    if (ended) return;
+    events.closed();
+    if (!opened) events.neverOpened();
   };
   return {
     send(text) {

@@ -13,6 +13,8 @@ export interface LinkEvents {
   text(data: unknown): void;
   /** The transport closed or went offline. */
   closed(): void;
+  /** A socket closed, or could not be made, before it ever opened (after `closed`). */
+  neverOpened(): void;
 }
 
 export interface RoomLink {

@@ -1,0 +1,195 @@
+#include "shell/fs_operations.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <boost/json.hpp>
+#include <cerrno>
+#include <cstring>
+
+#include "assets/request_path.hpp"
+
+namespace mirthwick {
+
+namespace json = boost::json;
+
+std::string system_error_text(int err) {
+  return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
+}
+
+namespace {
+
+FsAnswer failed(const char* what, const std::string& shown, int err) {
+  return {false, std::string("failed to ") + what + " at path: " + shown + " with error: " + system_error_text(err)};
+}
+
+// A regular file only: a FIFO or a device could hold the reader forever.
+int open_regular(const BeneathPath& path, int flags, mode_t mode, UniqueFd& out) {
+  UniqueFd fd;
+  if (int err = open_beneath(path, flags | O_NONBLOCK, mode, fd)) return err;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  if (::fcntl(fd.get(), F_SETFL, flags & (O_APPEND)) != 0) return errno;
+  out = std::move(fd);
+  return 0;
+}
+
+int read_all(int fd, std::string& out) {
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+FsAnswer read_bytes(const BeneathPath& path, const std::string& shown, std::string& bytes) {
+  UniqueFd fd;
+  if (int err = open_regular(path, O_RDONLY, 0, fd)) return failed("open file", shown, err);
+  if (int err = read_all(fd.get(), bytes)) return failed("read file", shown, err);
+  return {true, {}};
+}
+
+}  // namespace
+
+FsAnswer fs_exists(const BeneathPath& path, const std::string& shown) {
+  struct stat st;
+  int err = stat_beneath(path, st);
+  if (err == 0) return {true, "true"};
+  if (err == ENOENT || err == ENOTDIR) return {true, "false"};
+  return failed("check existence of path", shown, err);
+}
+
+FsAnswer fs_mkdir(const BeneathPath& path, const std::string& shown, bool recursive, unsigned mode) {
+  if (int err = mkdir_beneath(path, recursive, static_cast<mode_t>(mode & 0777))) {
+    return failed("create directory", shown, err);
+  }
+  return {true, "null"};
+}
+
+FsAnswer fs_read_dir(const BeneathPath& path, const std::string& shown) {
+  UniqueFd fd;
+  if (int err = open_beneath(path, O_RDONLY | O_DIRECTORY, 0, fd)) return failed("read directory", shown, err);
+  DIR* dir = ::fdopendir(fd.get());
+  if (!dir) return failed("read directory", shown, errno);
+  fd.release();
+  json::array entries;
+  errno = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    entries.push_back(json::object{{"name", request_path::utf8_lossy(name)},
+                                   {"isDirectory", S_ISDIR(st.st_mode)},
+                                   {"isFile", S_ISREG(st.st_mode)},
+                                   {"isSymlink", S_ISLNK(st.st_mode)}});
+  }
+  int err = errno;
+  ::closedir(dir);
+  if (err) return failed("read directory", shown, err);
+  return {true, json::serialize(entries)};
+}
+
+FsAnswer fs_read_file(const BeneathPath& path, const std::string& shown) {
+  std::string bytes;
+  FsAnswer a = read_bytes(path, shown, bytes);
+  if (!a.ok) return a;
+  std::string out = "[";
+  out.reserve(bytes.size() * 4 + 2);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(static_cast<unsigned char>(bytes[i]));
+  }
+  out += ']';
+  return {true, std::move(out)};
+}
+
+FsAnswer fs_read_text_file(const BeneathPath& path, const std::string& shown) {
+  std::string bytes;
+  FsAnswer a = read_bytes(path, shown, bytes);
+  if (!a.ok) return a;
+  return {true, json::serialize(json::string(request_path::utf8_lossy(bytes)))};
+}
+
+FsAnswer fs_write_file(const BeneathPath& path, const std::string& shown, const std::string& bytes,
+                       WriteOptions o) {
+  int flags = O_WRONLY;
+  flags |= o.append ? O_APPEND : 0;
+  if (o.create || o.create_new) flags |= O_CREAT;
+  if (o.create_new) flags |= O_EXCL;
+  UniqueFd fd;
+  if (int err = open_regular(path, flags, static_cast<mode_t>(o.mode & 0777), fd)) {
+    return failed("open file", shown, err);
+  }
+  // Truncated only once it is known to be a regular file of the scope.
+  if (!o.append && ::ftruncate(fd.get(), 0) != 0) return failed("write file", shown, errno);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed("write file", shown, errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd.release()) != 0) return failed("write file", shown, errno);
+  return {true, "null"};
+}
+
+std::shared_ptr<TextLines> open_text_lines(const BeneathPath& path, const std::string& shown, std::string& error) {
+  UniqueFd fd;
+  if (int err = open_regular(path, O_RDONLY, 0, fd)) {
+    error = failed("open file", shown, err).payload;
+    return nullptr;
+  }
+  return std::make_shared<TextLines>(std::move(fd), shown);
+}
+
+FsAnswer TextLines::next_page(bool& finished) {
+  finished = true;
+  std::lock_guard lock(mutex_);
+  json::array lines;
+  size_t bytes = 0;
+  auto take_line = [&](size_t end, size_t skip) {
+    std::string line = pending_.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    bytes += line.size();
+    lines.push_back(json::string(request_path::utf8_lossy(line)));
+    pending_.erase(0, end + skip);
+  };
+  while (lines.size() < kPageLines && bytes < kPageBytes) {
+    size_t newline = pending_.find('\n');
+    if (newline != std::string::npos) {
+      take_line(newline, 1);
+      continue;
+    }
+    if (end_) {
+      if (!pending_.empty()) take_line(pending_.size(), 0);
+      break;
+    }
+    char buffer[16 * 1024];
+    ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed("read file", shown_, errno);
+    }
+    if (n == 0) {
+      end_ = true;
+    } else {
+      pending_.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  bool done = end_ && pending_.empty();
+  finished = done;
+  return {true, json::serialize(json::object{{"lines", std::move(lines)}, {"done", done}})};
+}
+
+}  // namespace mirthwick

@@ -1,0 +1,16 @@
+// A localStorage that lives in a Map, emptied before each test of the file.
+import { afterEach, beforeEach, vi } from 'vitest';
+
+/** Registers the file's hooks and gives the map behind the stubbed storage. */
+export function useMemoryStorage(): Map<string, string> {
+  const store = new Map<string, string>();
+  beforeEach(() => {
+    store.clear();
+    vi.stubGlobal('localStorage', {
+      getItem: (k: string) => store.get(k) ?? null,
+      setItem: (k: string, v: string) => void store.set(k, v),
+    });
+  });
+  afterEach(() => vi.unstubAllGlobals());
+  return store;
+}
