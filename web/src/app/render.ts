@@ -1,5 +1,6 @@
 // The one render function: rebuilds the whole screen from the page's state
-// after every change and binds the new elements' handlers again.
+// after every change. The lobbies and the room frame bind their new elements;
+// the game views' handlers stay delegated on the container, which is never replaced.
 import { GAMES, gameOf, haltGames, isTwoPlayerGame, resetTrackers } from '../games/registry';
 import { seatingOf, type ViewContext } from '../games/view-context';
 import type { RoomClient } from '../room/room-client';
