@@ -2,6 +2,7 @@
 // window closes. The steps are also reachable one by one for test builds.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -11,11 +12,14 @@
 
 namespace mirthwick {
 
+struct HostState;
+
 // The whole start-up; never returns.
 [[noreturn]] void run();
 
-// The builder with the two plugins, the HostState and the command table.
-AppBuilder assemble_app();
+// The builder with the two plugins, `state` (a new HostState when null) and
+// the command table.
+AppBuilder assemble_app(std::shared_ptr<HostState> state = nullptr);
 
 using ContextFactory = AppContext (*)(std::span<const EmbeddedFile>);
 

@@ -1,0 +1,35 @@
+// start_public_tunnel: publishes the LAN web server through the user's FRP
+// server. Stops any running frpc, checks the settings, writes
+// "mirthwick_frpc.toml" into the temporary folder, starts frpc with it and
+// waits up to 12 s for its verdict; on success frpc stays in the tunnel cell.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+
+#include "lan_room/outcome.hpp"
+#include "tunnel/frp_config.hpp"
+#include "tunnel/frpc_lookup.hpp"
+#include "tunnel/tunnel_cell.hpp"
+
+namespace mirthwick {
+
+struct TunnelSetup {
+  std::uint16_t local_port = 9526;  // the LAN web server
+  FrpcSearch search;
+  std::chrono::steady_clock::duration verdict_wait = std::chrono::seconds(12);
+};
+
+// "$TMPDIR/mirthwick_frpc.toml", or "/tmp/mirthwick_frpc.toml" without TMPDIR.
+std::string frpc_config_path();
+
+// `executor` runs the output watchers.
+boost::asio::awaitable<Outcome<TunnelInfo>> start_public_tunnel(boost::asio::any_io_executor executor,
+                                                                std::shared_ptr<TunnelCell> tunnel,
+                                                                FrpConfig config, TunnelSetup setup = {});
+
+}  // namespace mirthwick
