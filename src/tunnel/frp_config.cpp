@@ -35,16 +35,19 @@ bool read_field(FrpConfig& config, Field field, const boost::json::value& value,
     return false;
   };
   auto port = [&](std::uint16_t& out) {
-    std::int64_t n = 0;
+    bool fits = false;
+    std::uint64_t n = 0;
     if (const auto* i = value.if_int64()) {
-      n = *i;
-    } else if (value.is_uint64()) {
-      n = -1;  // beyond the signed range: certainly too large
+      fits = *i >= 0 && *i <= 65535;
+      n = static_cast<std::uint64_t>(*i);
+    } else if (const auto* u = value.if_uint64()) {
+      fits = *u <= 65535;
+      n = *u;
     } else {
       error = type_error(value, "u16");
       return false;
     }
-    if (n < 0 || n > 65535) {
+    if (!fits) {
       error = "invalid value: " + describe_json_value(value) + ", expected u16";
       return false;
     }

@@ -14,7 +14,6 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "tunnel/frpc_process.hpp"
 #include "tunnel/frpc_watch.hpp"
 #include "tunnel/tunnel_plan.hpp"
 #include "tunnel/tunnel_stop.hpp"
@@ -69,6 +68,28 @@ std::string copy_of(LastLog& log) {
 
 }  // namespace
 
+std::optional<FrpcOutput> take_frpc_output(const asio::any_io_executor& executor, const StartedFrpc& frpc) {
+  boost::system::error_code ec;
+  asio::posix::stream_descriptor output(executor);
+  output.assign(frpc.output_fd, ec);
+  if (ec) {
+    // A frpc whose output nobody reads is a tunnel nobody knows of: stop it.
+    ::close(frpc.output_fd);
+    ::close(frpc.errors_fd);
+    frpc.process->kill();
+    return std::nullopt;
+  }
+  FrpcOutput streams{std::move(output), std::nullopt};
+  asio::posix::stream_descriptor errors(executor);
+  errors.assign(frpc.errors_fd, ec);
+  if (ec) {
+    ::close(frpc.errors_fd);
+  } else {
+    streams.errors.emplace(std::move(errors));
+  }
+  return streams;
+}
+
 std::string frpc_config_path() {
   const char* dir = std::getenv("TMPDIR");
   std::string path = dir && *dir ? dir : "/tmp";
@@ -97,29 +118,17 @@ asio::awaitable<Answer> start_public_tunnel(asio::any_io_executor executor, std:
   if (!started) co_return Answer::failure("启动 frpc 进程失败: " + started.error());
   StartedFrpc frpc = std::move(started).value();
 
-  boost::system::error_code ec;
-  asio::posix::stream_descriptor output(executor);
-  output.assign(frpc.output_fd, ec);
-  if (ec) {
-    // A frpc whose output nobody reads is a tunnel nobody knows of: stop it.
-    ::close(frpc.output_fd);
-    ::close(frpc.errors_fd);
-    frpc.process->kill();
-    co_return Answer::failure("无法读取 frpc 日志");
-  }
-  asio::posix::stream_descriptor errors(executor);
-  errors.assign(frpc.errors_fd, ec);
-  bool have_errors = !ec;
-  if (!have_errors) ::close(frpc.errors_fd);
+  auto streams = take_frpc_output(executor, frpc);
+  if (!streams) co_return Answer::failure("无法读取 frpc 日志");
 
   auto channel = std::make_shared<VerdictChannel>(executor, 1);
   auto ready_slot = std::make_shared<ReadySlot>();
   ready_slot->sender.emplace(channel);
   auto last_log = std::make_shared<LastLog>();
 
-  spawn_frpc_stdout_watcher(executor, std::move(output), ready_slot, last_log);
-  if (have_errors) {
-    asio::co_spawn(executor, watch_frpc_stderr(std::move(errors), ready_slot, last_log), asio::detached);
+  spawn_frpc_stdout_watcher(executor, std::move(streams->output), ready_slot, last_log);
+  if (streams->errors) {
+    asio::co_spawn(executor, watch_frpc_stderr(std::move(*streams->errors), ready_slot, last_log), asio::detached);
   }
   ready_slot.reset();
 

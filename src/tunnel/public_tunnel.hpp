@@ -7,13 +7,16 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 
 #include "lan_room/outcome.hpp"
 #include "tunnel/frp_config.hpp"
 #include "tunnel/frpc_lookup.hpp"
+#include "tunnel/frpc_process.hpp"
 #include "tunnel/tunnel_cell.hpp"
 
 namespace mirthwick {
@@ -23,6 +26,17 @@ struct TunnelSetup {
   FrpcSearch search;
   std::chrono::steady_clock::duration verdict_wait = std::chrono::seconds(12);
 };
+
+// frpc's two output streams, ready for the watchers.
+struct FrpcOutput {
+  boost::asio::posix::stream_descriptor output;
+  std::optional<boost::asio::posix::stream_descriptor> errors;  // none if it could not be taken
+};
+
+// Takes the output streams of a frpc just started. When standard output
+// cannot be taken, frpc is killed (nobody would know of it) and none is
+// given back.
+std::optional<FrpcOutput> take_frpc_output(const boost::asio::any_io_executor& executor, const StartedFrpc& frpc);
 
 // "$TMPDIR/mirthwick_frpc.toml", or "/tmp/mirthwick_frpc.toml" without TMPDIR.
 std::string frpc_config_path();
