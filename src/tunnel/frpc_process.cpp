@@ -9,15 +9,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <vector>
+
+#include "tunnel/tunnel_text.hpp"
 
 extern char** environ;
 
 namespace mirthwick {
 
 namespace {
-
-std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 struct Pipe {
   int read = -1;

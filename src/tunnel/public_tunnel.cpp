@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -17,6 +16,7 @@
 #include "tunnel/frpc_watch.hpp"
 #include "tunnel/tunnel_plan.hpp"
 #include "tunnel/tunnel_stop.hpp"
+#include "tunnel/tunnel_text.hpp"
 
 namespace mirthwick {
 
@@ -27,8 +27,6 @@ using namespace asio::experimental::awaitable_operators;
 constexpr auto use_nothrow = asio::as_tuple(asio::use_awaitable);
 
 using Answer = Outcome<TunnelInfo>;
-
-std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 // Creates or replaces the file; "" on success, else the system's text.
 std::string write_whole_file(const std::string& path, const std::string& text) {

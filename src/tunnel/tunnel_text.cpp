@@ -1,5 +1,7 @@
 #include "tunnel/tunnel_text.hpp"
 
+#include <cstring>
+
 #include <boost/locale/utf.hpp>
 
 namespace mirthwick {
@@ -49,6 +51,8 @@ std::string_view trim_unicode_space(std::string_view text) {
   }
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
+
+std::string os_error_text(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 std::string_view first_chars(std::string_view text, std::size_t count) {
   const char* p = text.data();

@@ -15,6 +15,9 @@ bool is_utf8(std::string_view bytes);
 // ends. `text` must be valid UTF-8.
 std::string_view trim_unicode_space(std::string_view text);
 
+// A system error number as "<message> (os error N)".
+std::string os_error_text(int err);
+
 // The first `count` characters (code points) of valid UTF-8 `text`.
 std::string_view first_chars(std::string_view text, std::size_t count);
 

@@ -23,6 +23,8 @@ import sys
 import threading
 import tomllib
 
+from frp_pipe import join
+
 KNOWN = {
     "": {"serverAddr", "serverPort", "loginFailExit", "auth", "proxies"},
     "auth": {"method", "token"},
@@ -63,21 +65,6 @@ def load(path):
     return config, proxies[0]
 
 
-def pipe(src, dst):
-    try:
-        while True:
-            data = src.recv(65536)
-            if not data:
-                break
-            dst.sendall(data)
-    except OSError:
-        pass
-    try:
-        dst.shutdown(socket.SHUT_WR)
-    except OSError:
-        pass
-
-
 def work(server, work_id, proxy):
     try:
         conn = socket.create_connection(server)
@@ -91,12 +78,7 @@ def work(server, work_id, proxy):
         log("W", "client/proxy/proxy.go:206", f"[{proxy.get('name')}] connect to local service [{local[0]}:{local[1]}] error: {e}")
         conn.close()
         return
-    t = threading.Thread(target=pipe, args=(service, conn), daemon=True)
-    t.start()
-    pipe(conn, service)
-    t.join()
-    conn.close()
-    service.close()
+    join(conn, service)
 
 
 def main():

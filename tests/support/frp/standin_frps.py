@@ -23,6 +23,8 @@ import json
 import socket
 import threading
 
+from frp_pipe import join
+
 lock = threading.Lock()
 pending = {}  # work id -> (user socket, bytes already read from it)
 domains = {}  # custom domain -> control connection
@@ -38,36 +40,15 @@ def read_line(sock_file):
     return json.loads(line) if line else None
 
 
-def pipe(src, dst):
-    try:
-        while True:
-            data = src.recv(65536)
-            if not data:
-                break
-            dst.sendall(data)
-    except OSError:
-        pass
-    try:
-        dst.shutdown(socket.SHUT_WR)
-    except OSError:
-        pass
-
-
-def join(work, user, head=b""):
+def join_user(work, user, head=b""):
     """Pipes a work connection and a user connection; `head` is what was
     already read from the user."""
-    a, b = work, user
     try:
         if head:
-            a.sendall(head)
+            work.sendall(head)
     except OSError:
         pass
-    t = threading.Thread(target=pipe, args=(b, a), daemon=True)
-    t.start()
-    pipe(a, b)
-    t.join()
-    a.close()
-    b.close()
+    join(work, user)
 
 
 def ask_for_work(control, user, head=b""):
@@ -148,7 +129,7 @@ def serve_client(args, conn):
         if user is None:
             conn.close()
             return
-        join(conn, user, head)
+        join_user(conn, user, head)
         return
     if first.get("token", "") != args.token:
         send_line(conn, {"type": "login", "error": "authorization failed: token in login doesn't match token "
