@@ -88,10 +88,8 @@ void run_start_public_tunnel(const boost::json::value& args, const CallContext& 
                if (!state) co_return respond(false, state.error());
                auto config = read_frp_config_arg(args, "config", start_public_tunnel_name);
                if (!config) co_return respond(false, config.error());
-               TunnelSetup setup;
-               setup.local_port = WEB_PORT;
                auto info = co_await start_public_tunnel(call.app.executor, state.value()->tunnel,
-                                                        std::move(config).value(), std::move(setup));
+                                                        std::move(config).value(), WEB_PORT);
                if (!info) co_return respond(false, info.error());
                respond(true, serialize_tunnel_info(info.value()));
              });

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include <boost/asio/as_tuple.hpp>
@@ -13,6 +14,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "tunnel/frpc_lookup.hpp"
 #include "tunnel/frpc_watch.hpp"
 #include "tunnel/tunnel_plan.hpp"
 #include "tunnel/tunnel_stop.hpp"
@@ -25,6 +27,7 @@ namespace {
 namespace asio = boost::asio;
 using namespace asio::experimental::awaitable_operators;
 constexpr auto use_nothrow = asio::as_tuple(asio::use_awaitable);
+constexpr auto verdict_wait = std::chrono::seconds(12);
 
 using Answer = Outcome<TunnelInfo>;
 
@@ -96,15 +99,15 @@ std::string frpc_config_path() {
 }
 
 asio::awaitable<Answer> start_public_tunnel(asio::any_io_executor executor, std::shared_ptr<TunnelCell> tunnel,
-                                            FrpConfig config, TunnelSetup setup) {
+                                            FrpConfig config, std::uint16_t local_port) {
   stop_tunnel(*tunnel);
 
   auto address = check_server(config);
   if (!address) co_return Answer::failure(address.error());
-  auto program = locate_frpc(setup.search);
+  auto program = locate_frpc();
   if (!program) co_return Answer::failure(program.error());
   unsigned number = proxy_number_at(std::chrono::system_clock::now());
-  auto plan = plan_tunnel(config, std::move(address).value(), number, setup.local_port);
+  auto plan = plan_tunnel(config, std::move(address).value(), number, local_port);
   if (!plan) co_return Answer::failure(plan.error());
 
   const std::string path = frpc_config_path();
@@ -130,17 +133,16 @@ asio::awaitable<Answer> start_public_tunnel(asio::any_io_executor executor, std:
   }
   ready_slot.reset();
 
-  std::unique_ptr<TunnelChild> replaced;
   {
     std::lock_guard lock(tunnel->mutex);
-    replaced = std::move(tunnel->child);
+    std::unique_ptr<TunnelChild> replaced = std::move(tunnel->child);
     tunnel->child = std::make_unique<FrpcChild>(frpc.process);
     // An overlapping call stored its frpc after our first step: the cell
     // holds one child, so that one ends here rather than run on unheld.
     if (replaced) replaced->kill();
   }
 
-  asio::steady_timer timer(co_await asio::this_coro::executor, setup.verdict_wait);
+  asio::steady_timer timer(co_await asio::this_coro::executor, verdict_wait);
   auto outcome = co_await (channel->async_receive(use_nothrow) || timer.async_wait(use_nothrow));
 
   if (outcome.index() == 0) {

@@ -4,10 +4,10 @@
 // waits up to 12 s for its verdict; on success frpc stays in the tunnel cell.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -15,17 +15,10 @@
 
 #include "lan_room/outcome.hpp"
 #include "tunnel/frp_config.hpp"
-#include "tunnel/frpc_lookup.hpp"
 #include "tunnel/frpc_process.hpp"
 #include "tunnel/tunnel_cell.hpp"
 
 namespace mirthwick {
-
-struct TunnelSetup {
-  std::uint16_t local_port = 9526;  // the LAN web server
-  FrpcSearch search;
-  std::chrono::steady_clock::duration verdict_wait = std::chrono::seconds(12);
-};
 
 // frpc's two output streams, ready for the watchers.
 struct FrpcOutput {
@@ -41,9 +34,10 @@ std::optional<FrpcOutput> take_frpc_output(const boost::asio::any_io_executor& e
 // "$TMPDIR/mirthwick_frpc.toml", or "/tmp/mirthwick_frpc.toml" without TMPDIR.
 std::string frpc_config_path();
 
-// `executor` runs the output watchers.
+// Publishes `local_port` (the LAN web server's); `executor` runs the output
+// watchers.
 boost::asio::awaitable<Outcome<TunnelInfo>> start_public_tunnel(boost::asio::any_io_executor executor,
                                                                 std::shared_ptr<TunnelCell> tunnel,
-                                                                FrpConfig config, TunnelSetup setup = {});
+                                                                FrpConfig config, std::uint16_t local_port);
 
 }  // namespace mirthwick

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -178,6 +180,22 @@ TEST_F(PublicTunnel, EachNewStartAndTheRoomCommandsStopTheRunningTunnel) {
   ASSERT_TRUE(start_tunnel(service, tcp_config(19529)).ok);
   EXPECT_EQ(service.call("stop_host_room").payload, "null");
   EXPECT_TRUE(test::port_refuses(19529)) << "stop_host_room left the tunnel running";
+}
+
+TEST_F(PublicTunnel, FileAndStartFailuresGiveTheSystemsText) {
+  RoomService service;
+  setenv("TMPDIR", (frpc.path() + "/missing-folder").c_str(), 1);
+  Answer unwritable = start_tunnel(service, tcp_config(19526));
+  EXPECT_EQ(unwritable.payload, "写入 frpc 临时配置文件失败: No such file or directory (os error 2)");
+
+  setenv("TMPDIR", frpc.path().c_str(), 1);
+  std::string plain = test::make_temp_folder();
+  { std::ofstream(plain + "/libfrpc.so") << "not a program"; }
+  setenv("LD_LIBRARY_PATH", plain.c_str(), 1);
+  Answer unstartable = start_tunnel(service, tcp_config(19526));
+  EXPECT_EQ(unstartable.payload, "启动 frpc 进程失败: Permission denied (os error 13)");
+  EXPECT_FALSE(holds_tunnel(service));
+  std::filesystem::remove_all(plain);
 }
 
 TEST_F(PublicTunnel, WithoutFrpcTheLookupTextWinsOverModeChecks) {
