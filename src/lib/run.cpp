@@ -101,10 +101,11 @@ void run() {
   AppBuilder builder = assemble_app(state);
   AppContext context = build_context_on_startup_thread(embedded_files());
   run_shell(builder, std::move(context));
-  // The last window has closed: a public port must not go on forwarding to
-  // whatever listens on 9526 later, so frpc ends with the program. The rest
-  // (a room's listeners and connections) ends with the process.
-  stop_tunnel(*state->tunnel);
+  end_after_last_window(*state);
+}
+
+void end_after_last_window(HostState& state) {
+  stop_tunnel(*state.tunnel);
   std::fflush(stdout);
   std::_Exit(0);
 }

@@ -32,6 +32,11 @@ AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files,
 // (status 101). Returns when the last window has closed.
 void run_shell(AppBuilder& builder, AppContext context);
 
+// The program's end once its last window has closed: frpc is stopped, so a
+// public port does not go on forwarding to whatever listens on 9526 later;
+// the rest (a room's listeners and connections) ends with the process.
+[[noreturn]] void end_after_last_window(HostState& state);
+
 // One line on the error stream, then exit status 101.
 [[noreturn]] void fatal_stop(std::string_view message);
 
