@@ -52,8 +52,9 @@ asio::awaitable<void> watch_frpc_output(asio::posix::stream_descriptor stream, s
   while (true) {
     auto [ec, n] = co_await asio::async_read_until(stream, buffer, '\n', asio::as_tuple(asio::use_awaitable));
     if (ec) {
-      // The end of the stream: the bytes after the last line feed are a line.
-      if (!pending.empty()) take_line(pending, *slot, *log);
+      // At the end of the stream the bytes after the last line feed are a
+      // line; a read error ends the watcher without them.
+      if (ec == asio::error::eof && !pending.empty()) take_line(pending, *slot, *log);
       break;
     }
     std::string_view line(pending.data(), n - 1);
