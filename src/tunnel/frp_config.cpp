@@ -13,12 +13,10 @@ namespace mirthwick {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> config_keys = {"serverAddr", "proxyMode",  "token",
-                                                         "serverPort", "remotePort", "customDomain"};
-// Indexes into config_keys in declaration order.
-enum Field { server_addr = 0, proxy_mode = 1, token = 2, server_port = 3, remote_port = 4, custom_domain = 5 };
-constexpr std::array<Field, 6> declaration_order = {server_addr, server_port, token, proxy_mode, remote_port,
-                                                   custom_domain};
+// The fields in declaration order, which is the array form's order.
+enum Field { server_addr, server_port, token, proxy_mode, remote_port, custom_domain };
+constexpr std::array<std::string_view, 6> config_keys = {"serverAddr", "serverPort", "token",
+                                                         "proxyMode",  "remotePort", "customDomain"};
 
 std::string type_error(const boost::json::value& value, std::string_view expected) {
   return "invalid type: " + describe_json_value(value) + ", expected " + std::string(expected);
@@ -109,14 +107,14 @@ Outcome<FrpConfig> read_frp_config_map(const boost::json::object& object) {
 Outcome<FrpConfig> read_frp_config_array(const boost::json::array& array) {
   FrpConfig config;
   std::string error;
-  for (std::size_t i = 0; i < declaration_order.size(); ++i) {
+  for (std::size_t i = 0; i < config_keys.size(); ++i) {
     if (i >= array.size()) {
       return Outcome<FrpConfig>::failure("invalid length " + std::to_string(array.size()) + ", expected " +
                                          describe_frp_config() + " with 6 elements");
     }
-    if (!read_field(config, declaration_order[i], array[i], error)) return Outcome<FrpConfig>::failure(error);
+    if (!read_field(config, static_cast<Field>(i), array[i], error)) return Outcome<FrpConfig>::failure(error);
   }
-  if (array.size() > declaration_order.size()) {
+  if (array.size() > config_keys.size()) {
     return Outcome<FrpConfig>::failure("invalid length " + std::to_string(array.size()) +
                                        ", expected fewer elements in array");
   }
