@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "tunnel/tunnel_text.hpp"
@@ -66,7 +68,15 @@ struct Pipe {
 
 }  // namespace
 
-void FrpcProcess::kill() const noexcept { ::kill(pid_, SIGKILL); }
+void FrpcProcess::kill() const noexcept {
+  if (killed_.exchange(true)) return;
+  ::kill(pid_, SIGKILL);
+  try {
+    std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); }).detach();
+  } catch (const std::system_error&) {
+    // no thread to spare: the zombie stays until the program ends
+  }
+}
 
 std::string program_to_execute(const std::string& path) {
   return path.find('/') == std::string::npos ? "./" + path : path;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 
 namespace mirthwick {
 
-// A started process. kill() sends SIGKILL and returns at once; the process
-// is never waited for, so its pid stays its own until the program ends.
+// A started process. The first kill() sends SIGKILL and returns at once; a
+// thread of its own then reaps the process, so no zombie is left. Later
+// kills do nothing, so a reaped pid that the system hands out again is never
+// signalled.
 class FrpcProcess {
  public:
   explicit FrpcProcess(pid_t pid) : pid_(pid) {}
@@ -24,6 +27,7 @@ class FrpcProcess {
 
  private:
   pid_t pid_;
+  mutable std::atomic<bool> killed_{false};
 };
 
 // The cell's handle of a process that the command keeps a share of too.

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include <boost/asio/io_context.hpp>
 
@@ -43,6 +46,33 @@ TEST(FrpcProcess, ChildGetsOnlyTheThreeStandardStreams) {
   close(started.value().errors_fd);
   reap(started.value());
   close(held);
+}
+
+// The process state letter of `pid` ('Z' for a zombie), or 0 once it is gone.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close_paren = text.rfind(')');
+  return close_paren == std::string::npos || close_paren + 2 >= text.size() ? 0 : text[close_paren + 2];
+}
+
+// Whether `pid` disappears (killed and reaped by the program) within 5 s.
+bool ends_and_is_reaped(pid_t pid) {
+  for (int i = 0; i < 500; ++i) {
+    if (process_state(pid) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(FrpcProcess, AKilledProcessIsReapedAndASecondKillSignalsNothing) {
+  auto started = start_frpc_process("/bin/sleep", {"30"});
+  ASSERT_TRUE(started.ok()) << started.error();
+  close(started.value().output_fd);
+  close(started.value().errors_fd);
+  started.value().process->kill();
+  started.value().process->kill();
+  EXPECT_TRUE(ends_and_is_reaped(started.value().process->pid())) << "no zombie of the killed process remains";
 }
 
 TEST(FrpcProcess, BareNameIsTheFileInTheWorkingDirectoryNeverAPathSearch) {
@@ -90,8 +120,7 @@ TEST(FrpcProcess, OutputThatCannotBeTakenStopsTheFrpcJustStarted) {
   frpc.output_fd = -1;  // no standard output stream to read
   boost::asio::io_context io;
   EXPECT_FALSE(take_frpc_output(io.get_executor(), frpc).has_value());
-  int status = reap(frpc);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_TRUE(ends_and_is_reaped(frpc.process->pid()));
 }
 
 }  // namespace
