@@ -19,6 +19,7 @@
 #include "lan_room/host_state.hpp"
 #include "lib/async_runtime.hpp"
 #include "lib/command_table.hpp"
+#include "tunnel/tunnel_stop.hpp"
 
 namespace {
 
@@ -118,5 +119,7 @@ int main(int argc, char** argv) {
     }
   }
   writer.wait_until_idle();
+  // Like the window's close: the tunnel does not outlive the program.
+  stop_tunnel(*state->tunnel);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "lan_room/room_beacon.hpp"
+#include "tunnel/tunnel_cell.hpp"
 
 namespace mirthwick {
 
@@ -17,19 +18,6 @@ namespace mirthwick {
 struct RoomInfo {
   std::mutex mutex;
   std::optional<RoomBeacon> record;
-};
-
-// A started frpc process. Releasing it never ends the process; only kill()
-// (forced, returns at once) does.
-class TunnelChild {
- public:
-  virtual ~TunnelChild() = default;
-  virtual void kill() noexcept = 0;
-};
-
-struct TunnelCell {
-  std::mutex mutex;
-  std::unique_ptr<TunnelChild> child;
 };
 
 class RoomControl;  // lan_room/room_control.hpp

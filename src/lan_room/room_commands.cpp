@@ -12,9 +12,9 @@
 #include "lan_room/room_channel.hpp"
 #include "lan_room/room_control.hpp"
 #include "lan_room/text_util.hpp"
-#include "lan_room/tunnel_stop.hpp"
 #include "lan_room/web_server.hpp"
 #include "lan_room/ws_listener.hpp"
+#include "tunnel/tunnel_stop.hpp"
 
 namespace mirthwick {
 
@@ -87,7 +87,7 @@ asio::awaitable<Outcome<RoomBeacon>> start_host_room(AppHandle app, std::shared_
                                                      std::string room_id, std::string host_name) {
   state->running->store(false);
   co_await stop_current_room(state->rooms);
-  stop_tunnel(*state);
+  stop_tunnel(*state->tunnel);
 
   asio::steady_timer pause(co_await asio::this_coro::executor, restart_pause);
   co_await pause.async_wait(use_nothrow);
@@ -109,7 +109,7 @@ asio::awaitable<Outcome<RoomBeacon>> start_host_room(AppHandle app, std::shared_
 asio::awaitable<void> stop_host_room(std::shared_ptr<HostState> state) {
   state->running->store(false);
   co_await stop_current_room(state->rooms);
-  stop_tunnel(*state);
+  stop_tunnel(*state->tunnel);
   std::lock_guard lock(state->room_info->mutex);
   state->room_info->record.reset();
 }

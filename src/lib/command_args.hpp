@@ -10,6 +10,8 @@
 
 #include "lan_room/outcome.hpp"
 #include "lib/command_table.hpp"
+#include "tunnel/frp_config.hpp"
+#include "tunnel/json_describe.hpp"
 
 namespace mirthwick {
 
@@ -17,11 +19,11 @@ namespace mirthwick {
 // or any other type fails.
 Outcome<std::string> read_text_arg(const boost::json::value& args, std::string_view key, std::string_view command);
 
+// The FrpConfig under `key`, in its object or its array form.
+Outcome<FrpConfig> read_frp_config_arg(const boost::json::value& args, std::string_view key,
+                                       std::string_view command);
+
 // The registered HostState of the call.
 Outcome<std::shared_ptr<HostState>> read_state_arg(const CallContext& call, std::string_view command);
-
-// The reader's description of a JSON value that has the wrong type, such as
-// "integer `1234`", "null" or "map".
-std::string describe_json_value(const boost::json::value& value);
 
 }  // namespace mirthwick

@@ -13,6 +13,7 @@
 #include "lan_room/room_commands.hpp"
 #include "lan_room/scan.hpp"
 #include "lib/command_args.hpp"
+#include "tunnel/public_tunnel.hpp"
 
 namespace mirthwick {
 
@@ -80,11 +81,18 @@ void run_scan_lan_rooms(const CallContext& call, Responder respond) {
   });
 }
 
-void run_start_public_tunnel(const CallContext& call, Responder respond) {
-  spawn_task(call.app.executor, std::move(respond), [](Responder& respond) -> asio::awaitable<void> {
-    respond(false, "公网穿透功能暂不可用");
-    co_return;
-  });
+void run_start_public_tunnel(const boost::json::value& args, const CallContext& call, Responder respond) {
+  spawn_task(call.app.executor, std::move(respond),
+             [args, call](Responder& respond) -> asio::awaitable<void> {
+               auto state = read_state_arg(call, start_public_tunnel_name);
+               if (!state) co_return respond(false, state.error());
+               auto config = read_frp_config_arg(args, "config", start_public_tunnel_name);
+               if (!config) co_return respond(false, config.error());
+               auto info = co_await start_public_tunnel(call.app.executor, state.value()->tunnel,
+                                                        std::move(config).value(), WEB_PORT);
+               if (!info) co_return respond(false, info.error());
+               respond(true, serialize_tunnel_info(info.value()));
+             });
 }
 
 }  // namespace
@@ -113,7 +121,7 @@ Dispatch dispatch_command(std::string_view name, const boost::json::value& args,
       return Dispatch::handled;
     case 19:
       if (name != start_public_tunnel_name) return Dispatch::not_handled;
-      run_start_public_tunnel(call, std::move(respond));
+      run_start_public_tunnel(args, call, std::move(respond));
       return Dispatch::handled;
     default:
       return Dispatch::not_handled;

@@ -11,6 +11,7 @@
 
 #include "lan_room/host_state.hpp"
 #include "lib/command_table.hpp"
+#include "tunnel/tunnel_stop.hpp"
 #include "shell/dialog_plugin.hpp"
 #include "shell/fs_plugin.hpp"
 
@@ -62,11 +63,11 @@ void fatal_stop(std::string_view message) {
   std::_Exit(101);
 }
 
-AppBuilder assemble_app() {
+AppBuilder assemble_app(std::shared_ptr<HostState> state) {
   AppBuilder builder;
   builder.plugin(std::make_shared<DialogPlugin>());
   builder.plugin(std::make_shared<FsPlugin>());
-  builder.manage(std::make_shared<HostState>());
+  builder.manage(state ? std::move(state) : std::make_shared<HostState>());
   builder.invoke_handler(&dispatch_command);
   return builder;
 }
@@ -96,11 +97,15 @@ void run_shell(AppBuilder& builder, AppContext context) {
 }
 
 void run() {
-  AppBuilder builder = assemble_app();
+  auto state = std::make_shared<HostState>();
+  AppBuilder builder = assemble_app(state);
   AppContext context = build_context_on_startup_thread(embedded_files());
   run_shell(builder, std::move(context));
-  // The last window has closed: the process ends here, and whatever still
-  // runs (a room's listeners, a tunnel's frpc) is not stopped in order.
+  end_after_last_window(*state);
+}
+
+void end_after_last_window(HostState& state) {
+  stop_tunnel(*state.tunnel);
   std::fflush(stdout);
   std::_Exit(0);
 }

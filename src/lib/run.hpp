@@ -2,6 +2,7 @@
 // window closes. The steps are also reachable one by one for test builds.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -11,11 +12,14 @@
 
 namespace mirthwick {
 
+struct HostState;
+
 // The whole start-up; never returns.
 [[noreturn]] void run();
 
-// The builder with the two plugins, the HostState and the command table.
-AppBuilder assemble_app();
+// The builder with the two plugins, `state` (a new HostState when null) and
+// the command table.
+AppBuilder assemble_app(std::shared_ptr<HostState> state = nullptr);
 
 using ContextFactory = AppContext (*)(std::span<const EmbeddedFile>);
 
@@ -27,6 +31,11 @@ AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files,
 // Runs the shell; a failure to build the application ends the process
 // (status 101). Returns when the last window has closed.
 void run_shell(AppBuilder& builder, AppContext context);
+
+// The program's end once its last window has closed: frpc is stopped, so a
+// public port does not go on forwarding to whatever listens on 9526 later;
+// the rest (a room's listeners and connections) ends with the process.
+[[noreturn]] void end_after_last_window(HostState& state);
 
 // One line on the error stream, then exit status 101.
 [[noreturn]] void fatal_stop(std::string_view message);

@@ -24,10 +24,11 @@ export class Harness {
     child.stderr.setEncoding('utf8').on('data', (d: string) => this.stderr.push(d));
   }
 
-  static async start(port?: number): Promise<Harness> {
+  /** Starts the harness (on `port`, else any free one), with `env` added to this process's environment. */
+  static async start(port?: number, env: Record<string, string> = {}): Promise<Harness> {
     if (!fs.existsSync(harnessPath)) throw new Error(`no ${harnessPath}: build it first (scripts/build.sh)`);
     const args = port ? ['--port', String(port)] : [];
-    const child = spawn(harnessPath, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = spawn(harnessPath, args, { stdio: ['pipe', 'pipe', 'pipe'], env: { ...process.env, ...env } });
     const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
     const exited = new Promise<never>((_, reject) =>
       child.once('exit', (code) => reject(new Error(`harness exited before it was ready (status ${code})`))),

@@ -70,12 +70,13 @@ export class WindowDriver {
     return fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean) : [];
   }
 
-  /** Starts the window on a fresh Xvfb display with a home folder of its own; resolves once the page has loaded. */
-  static async start(): Promise<WindowDriver> {
+  /** Starts the window on a fresh Xvfb display with a home folder of its own (and `extraEnv`); resolves once the page has loaded. */
+  static async start(extraEnv: Record<string, string> = {}): Promise<WindowDriver> {
     const home = fs.mkdtempSync(path.join(os.tmpdir(), 'mirthwick-window-'));
     installStandInBrowser(home);
     const env: NodeJS.ProcessEnv = {
       ...process.env,
+      ...extraEnv,
       HOME: home,
       XDG_CONFIG_HOME: path.join(home, 'config'),
       XDG_DATA_HOME: path.join(home, 'share'),

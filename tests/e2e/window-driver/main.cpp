@@ -21,6 +21,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "lan_room/host_state.hpp"
 #include "lib/run.hpp"
 
 namespace {
@@ -175,7 +176,8 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 }  // namespace
 
 int main() {
-  mirthwick::AppBuilder builder = mirthwick::assemble_app();
+  auto state = std::make_shared<mirthwick::HostState>();
+  mirthwick::AppBuilder builder = mirthwick::assemble_app(state);
   builder.on_window_created([](GtkWindow* window, WebKitWebView* view) {
     main_window = window;
     main_view = view;
@@ -183,7 +185,5 @@ int main() {
   });
   mirthwick::AppContext context = mirthwick::build_context_on_startup_thread(mirthwick::embedded_files());
   mirthwick::run_shell(builder, std::move(context));
-  std::fflush(stdout);
-  // As the program does when its last window closes: the room's tasks end with the process.
-  std::_Exit(0);
+  mirthwick::end_after_last_window(*state);
 }

@@ -16,6 +16,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "support/frp_standins.hpp"
 #include "support/room_service.hpp"
 
 extern char** environ;
@@ -89,6 +90,8 @@ class Harness {
     to_ = nullptr;
   }
 
+  pid_t pid() const { return pid_; }
+
   int wait_exit() {
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -154,6 +157,38 @@ TEST(Harness, ServesTheFilesAndTheCommandsAndEndsAtTheEndOfInput) {
   EXPECT_EQ(host.answer("5").at("value"), nullptr);
   host.end_input();
   EXPECT_EQ(host.wait_exit(), 0);
+}
+
+constexpr const char* tunnel_call =
+    R"({"id":1,"cmd":"start_public_tunnel","args":{"config":{"serverAddr":"127.0.0.1","serverPort":7000,)"
+    R"("token":"t","proxyMode":"tcp","remotePort":19526}}})";
+
+// The program's end takes its frpc with it: the public port stops forwarding.
+TEST(Harness, EndingAtTheEndOfInputStopsTheTunnel) {
+  test::StandinFrpcFolder frpc;
+  test::StandinFrps frps(7000, "t");
+  Harness host;
+  host.line();
+  host.send(tunnel_call);
+  auto tunnel = host.answer("1");
+  ASSERT_EQ(tunnel.at("ok"), true) << boost::json::serialize(tunnel);
+  EXPECT_FALSE(test::port_refuses(19526, std::chrono::milliseconds(0)));
+  host.end_input();
+  EXPECT_EQ(host.wait_exit(), 0);
+  EXPECT_TRUE(test::port_refuses(19526));
+}
+
+// Killed outright, the program cannot stop frpc itself; frpc goes with it all the same.
+TEST(Harness, AKilledProgramTakesItsFrpcWithIt) {
+  test::StandinFrpcFolder frpc;
+  test::StandinFrps frps(7000, "t");
+  Harness host;
+  host.line();
+  host.send(tunnel_call);
+  ASSERT_EQ(host.answer("1").at("ok"), true);
+  kill(host.pid(), SIGKILL);
+  host.wait_exit();
+  EXPECT_TRUE(test::port_refuses(19526));
 }
 
 }  // namespace

@@ -177,11 +177,35 @@ TEST(CommandTable, OverlappingStartsAreBothAnsweredWithTheirOwnRecord) {
   EXPECT_EQ(boost::json::parse(b.payload).at("roomId"), "2222");
 }
 
-TEST(CommandTable, TaskCommandsIgnoreArgumentsAndTheTunnelIsNotAvailable) {
+TEST(CommandTable, TunnelArgumentErrorsLeaveTheRunningTunnel) {
   RoomService service;
-  Answer tunnel = service.call("start_public_tunnel", object{{"config", object()}});
-  EXPECT_FALSE(tunnel.ok);
-  EXPECT_EQ(tunnel.payload, "公网穿透功能暂不可用");
+  auto kills = give_tunnel(service.state());
+  const std::string prefix = "invalid args `config` for command `start_public_tunnel`: ";
+  const std::vector<ArgCase> cases = {
+      {"config missing", object{{"other", 1}},
+       prefix + "command start_public_tunnel missing required key config"},
+      {"config as a string", object{{"config", "x"}},
+       prefix + "invalid type: string \"x\", expected struct FrpConfig"},
+      {"config without serverAddr", object{{"config", object()}}, prefix + "missing field `serverAddr`"},
+      {"config array too short", object{{"config", boost::json::array{"a", 7000}}},
+       prefix + "invalid length 2, expected struct FrpConfig with 6 elements"},
+  };
+  for (const auto& c : cases) {
+    Answer a = service.call("start_public_tunnel", c.args);
+    EXPECT_FALSE(a.ok) << c.name;
+    EXPECT_EQ(a.payload, c.error) << c.name;
+  }
+  EXPECT_EQ(kills->load(), 0) << "a failed argument must not stop the tunnel";
+
+  // The array form reaches the body, which stops the tunnel before its checks.
+  Answer blank = service.call("start_public_tunnel",
+                              object{{"config", boost::json::array{" ", 7000, "", "tcp", nullptr, nullptr}}});
+  EXPECT_EQ(blank.payload, "请填写国内穿透服务器 IP 或域名");
+  EXPECT_EQ(kills->load(), 1);
+}
+
+TEST(CommandTable, TaskCommandsIgnoreArguments) {
+  RoomService service;
   Answer scan = service.call("scan_lan_rooms", object{{"anything", 1}});
   EXPECT_TRUE(scan.ok) << scan.payload;
   EXPECT_EQ(scan.payload, "[]");

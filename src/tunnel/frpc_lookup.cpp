@@ -1,0 +1,112 @@
+#include "tunnel/frpc_lookup.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include <boost/json/serialize.hpp>
+
+#include "tunnel/tunnel_text.hpp"
+
+namespace mirthwick {
+
+namespace {
+
+constexpr std::string_view library_name = "libfrpc.so";
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+std::string join(std::string_view dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string path(dir);
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+std::vector<std::string_view> split(std::string_view text, char at) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find(at, start);
+    if (end == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// Step 1: a library folder of the application, from the mapped files.
+std::optional<std::string> search_mapped_libraries(const std::string& maps_path, std::vector<std::string>& searched) {
+  auto maps = read_whole_file(maps_path);
+  if (!maps || !is_utf8(*maps)) return std::nullopt;
+  std::vector<std::string_view> lines = split(*maps, '\n');
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();  // no line after the last line feed
+  for (std::string_view line : lines) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t slash = line.find('/');
+    if (slash == std::string_view::npos) continue;
+    std::string_view path = trim_unicode_space(line.substr(slash));
+    bool app_library = path.ends_with(".so") && (path.find("/data/app/") != std::string_view::npos ||
+                                                 path.find("/app/") != std::string_view::npos);
+    if (!app_library) continue;
+    std::string dir(path.substr(0, path.rfind('/')));
+    if (std::find(searched.begin(), searched.end(), dir) == searched.end()) searched.push_back(dir);
+    std::string candidate = join(dir, library_name);
+    if (exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string listed(const std::vector<std::string>& dirs) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += boost::json::serialize(boost::json::string_view(dirs[i]));
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::optional<std::string> FrpcSearch::library_path_of_process() {
+  const char* value = std::getenv("LD_LIBRARY_PATH");
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+Outcome<std::string> locate_frpc(const FrpcSearch& search) {
+  std::vector<std::string> searched;
+  if (auto found = search_mapped_libraries(search.maps_path, searched)) {
+    return Outcome<std::string>::success(std::move(*found));
+  }
+  if (search.library_path && is_utf8(*search.library_path)) {
+    for (std::string_view dir : split(*search.library_path, ':')) {
+      std::string candidate = join(dir, library_name);
+      if (exists(candidate)) return Outcome<std::string>::success(std::move(candidate));
+    }
+  }
+  for (const char* fixed : {"frpc.exe", "frpc", "/usr/bin/frpc"}) {
+    if (exists(fixed)) return Outcome<std::string>::success(fixed);
+  }
+  return Outcome<std::string>::failure("未找到内置穿透组件 libfrpc.so（已搜索目录: " + listed(searched) + "）");
+}
+
+}  // namespace mirthwick
