@@ -11,6 +11,7 @@
 
 #include "lan_room/host_state.hpp"
 #include "lib/command_table.hpp"
+#include "lib/descriptor_limit.hpp"
 #include "shell/dialog_plugin.hpp"
 #include "shell/fs_plugin.hpp"
 
@@ -96,6 +97,7 @@ void run_shell(AppBuilder& builder, AppContext context) {
 }
 
 void run() {
+  raise_descriptor_limit();
   AppBuilder builder = assemble_app();
   AppContext context = build_context_on_startup_thread(embedded_files());
   run_shell(builder, std::move(context));
