@@ -17,6 +17,10 @@ namespace mirthwick {
 // Open connections a port holds at most: far beyond a table of 20, well
 // within the usual 1024 descriptors for both ports together.
 inline constexpr std::size_t connections_per_port = 256;
+// Of those, one peer address holds at most this many, so that one device
+// cannot take a port from the others. Guests through the public tunnel all
+// come from the tunnel client's address: a table of 20 fits well.
+inline constexpr std::size_t connections_per_address = 64;
 
 // Held by a connection's task for its whole life; releasing it frees the slot.
 using ConnectionSlot = std::shared_ptr<void>;
@@ -26,6 +30,7 @@ asio::awaitable<void> holding(ConnectionSlot slot, asio::awaitable<void> work);
 
 struct AcceptOptions {
   std::size_t cap = connections_per_port;
+  std::size_t cap_per_address = connections_per_address;
   // The executor that each accepted socket is made on.
   std::function<asio::any_io_executor()> socket_executor;
   // Starts the task of an accepted connection (must not wait for it).
