@@ -50,6 +50,8 @@ class WsFrameReader {
   // After a text event has been used: a buffer that a large message grew
   // goes back to its usual size.
   void release_message();
+  // Bytes the message buffer holds on to now.
+  std::size_t message_capacity() const { return message_.capacity(); }
 
  private:
   bool header_complete(WsEvent& event);

@@ -131,5 +131,21 @@ TEST(WsFrameReader, TextsOverTheLimitFailWith1009BeforeTheirPayloadArrives) {
             std::vector<std::string>{"fail:1009"});
 }
 
+TEST(WsFrameReader, TheMessageBufferShrinksBackAfterALargeText) {
+  WsFrameReader reader(1 << 20);
+  const std::string large = text(std::string(900 * 1024, 'x'));
+  WsEvent event;
+  ASSERT_EQ(reader.read(large, event), large.size());
+  ASSERT_EQ(event.kind, WsEvent::Kind::text);
+  EXPECT_GE(reader.message_capacity(), 900u * 1024);
+  reader.release_message();
+  EXPECT_LE(reader.message_capacity(), 64u * 1024);
+  // A usual text keeps its buffer for the next one.
+  const std::string usual = text(std::string(2000, 'y'));
+  reader.read(usual, event);
+  reader.release_message();
+  EXPECT_GE(reader.message_capacity(), 2000u);
+}
+
 }  // namespace
 }  // namespace mirthwick
