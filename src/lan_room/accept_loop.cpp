@@ -30,7 +30,8 @@ class OpenConnections : public std::enable_shared_from_this<OpenConnections> {
   ConnectionSlot take(const asio::ip::address& peer) {
     std::lock_guard lock(mutex_);
     std::size_t& of_peer = per_address_[peer];
-    if (total_ >= cap_ || of_peer >= cap_per_address_) {
+    const bool device = !peer.is_loopback();  // loopback: the host's page, the tunnel client
+    if (total_ >= cap_ || (device && of_peer >= cap_per_address_)) {
       if (of_peer == 0) per_address_.erase(peer);
       return nullptr;
     }

@@ -17,9 +17,10 @@ namespace mirthwick {
 // Open connections a port holds at most: far beyond a table of 20, well
 // within the usual 1024 descriptors for both ports together.
 inline constexpr std::size_t connections_per_port = 256;
-// Of those, one peer address holds at most this many, so that one device
-// cannot take a port from the others. Guests through the public tunnel all
-// come from the tunnel client's address: a table of 20 fits well.
+// Of those, one device's address holds at most this many, so that one device
+// cannot take a port from the others. Loopback peers (the host's own page,
+// the public tunnel's client for every guest it carries) count only towards
+// the port's cap.
 inline constexpr std::size_t connections_per_address = 64;
 
 // Held by a connection's task for its whole life; releasing it frees the slot.

@@ -78,25 +78,29 @@ RelayClient::RelayClient(tcp::socket socket, std::shared_ptr<RoomChannel> channe
       backlog_(limits_),
       writer_wake_(channel_->strand()),
       writer_done_(channel_->strand()),
-      tick_(channel_->strand()) {}
+      tick_(channel_->strand()) {
+  boost::system::error_code ignored;
+  socket_.non_blocking(true, ignored);  // flush() writes only what the socket takes at once
+}
 
 void RelayClient::deliver(const SharedFrame& frame) {
   if (finishing_) return;
   if (!backlog_.push(frame)) {
     // Skipping texts would put the client out of step without a sign.
     finish(make_close_frame(close_code::try_again_later, "backlog full"));
-    return;
   }
-  wake_writer();
 }
 
-void RelayClient::wake_writer() { writer_wake_.cancel(); }
+void RelayClient::wake_writer() {
+  if (writer_waiting_) writer_wake_.cancel();
+}
 
 void RelayClient::finish(SharedFrame close_frame) {
   if (finishing_) return;
   finishing_ = true;
   if (close_frame) backlog_.push_control(std::move(close_frame));
   finished_at_ = Clock::now();
+  flush();
   wake_writer();
 }
 
@@ -116,7 +120,7 @@ bool RelayClient::handle(const WsEvent& event) {
       if (!backlog_.push(make_shared_frame(WsOpcode::pong, event.payload))) {
         finish(make_close_frame(close_code::try_again_later, "backlog full"));
       }
-      wake_writer();
+      flush();
       return true;
     case WsEvent::Kind::pong:
       return true;
@@ -155,6 +159,7 @@ asio::awaitable<void> RelayClient::run() {
         break;
       }
     }
+    channel_->flush();  // the texts of this read leave for every client at once
     if (!reading) break;
     auto [ec, n] = co_await socket_.async_read_some(asio::buffer(chunk), use_nothrow);
     if (ec) {
@@ -194,53 +199,86 @@ asio::awaitable<void> RelayClient::drain() {
   }
 }
 
+void RelayClient::take_batch() {
+  backlog_.take_all(writing_);
+  gather_.clear();
+  gather_first_ = 0;
+  writing_bytes_ = 0;
+  for (const auto& frame : writing_) {
+    gather_.emplace_back(asio::buffer(*frame));
+    writing_bytes_ += frame->size();
+  }
+}
+
+bool RelayClient::consume(std::size_t n) {
+  last_write_progress_ = Clock::now();
+  while (n > 0 && gather_first_ < gather_.size()) {
+    const std::size_t size = gather_[gather_first_].size();
+    if (n >= size) {
+      n -= size;
+      ++gather_first_;
+    } else {
+      gather_[gather_first_] += n;
+      n = 0;
+    }
+  }
+  if (gather_first_ < gather_.size()) return false;
+  backlog_.written(writing_.size(), writing_bytes_);
+  writing_.clear();
+  gather_.clear();
+  gather_first_ = 0;
+  return true;
+}
+
+void RelayClient::flush() {
+  // The writer owns the socket's write side while it has a batch.
+  if (writing_now_ || !writing_.empty() || backlog_.empty() || writer_finished_) return;
+  take_batch();
+  while (true) {
+    boost::system::error_code ec;
+    const std::size_t n = socket_.write_some(
+        std::span<const asio::const_buffer>(gather_.data() + gather_first_, gather_.size() - gather_first_), ec);
+    if (ec || consume(n)) break;  // a failure or would-block: the writer takes over
+  }
+  if (!writing_.empty() || finishing_) wake_writer();
+}
+
 asio::awaitable<void> RelayClient::write_loop(std::shared_ptr<RelayClient> self [[maybe_unused]]) {
   bool failed = false;
   while (!failed) {
-    if (backlog_.empty()) {
-      if (finishing_) break;
-      writer_wake_.expires_at(asio::steady_timer::time_point::max());
-      co_await writer_wake_.async_wait(use_nothrow);
-      continue;
-    }
-    // Everything queued since the last write leaves in one gathered write.
-    backlog_.take_all(writing_);
-    gather_.clear();
-    std::size_t bytes = 0;
-    for (const auto& frame : writing_) {
-      gather_.emplace_back(asio::buffer(*frame));
-      bytes += frame->size();
+    if (writing_.empty()) {
+      if (backlog_.empty()) {
+        if (finishing_) break;
+        writer_waiting_ = true;
+        writer_wake_.expires_at(asio::steady_timer::time_point::max());
+        co_await writer_wake_.async_wait(use_nothrow);
+        writer_waiting_ = false;
+        continue;
+      }
+      // Everything queued since the last write leaves in one gathered write.
+      take_batch();
     }
     writing_now_ = true;
     last_write_progress_ = Clock::now();
-    std::size_t first = 0;
-    while (first < gather_.size()) {
+    bool done = false;
+    while (!done) {
       auto [ec, n] = co_await socket_.async_write_some(
-          std::span<const asio::const_buffer>(gather_.data() + first, gather_.size() - first), use_nothrow);
+          std::span<const asio::const_buffer>(gather_.data() + gather_first_, gather_.size() - gather_first_),
+          use_nothrow);
       if (ec) {
         failed = true;
         break;
       }
-      last_write_progress_ = Clock::now();
-      while (n > 0 && first < gather_.size()) {
-        const std::size_t size = gather_[first].size();
-        if (n >= size) {
-          n -= size;
-          ++first;
-        } else {
-          gather_[first] += n;
-          n = 0;
-        }
-      }
+      done = consume(n);
     }
     writing_now_ = false;
-    backlog_.written(writing_.size(), bytes);
-    writing_.clear();
   }
   finishing_ = true;
   writer_finished_ = true;
   finished_at_ = Clock::now();
   backlog_.clear();
+  writing_.clear();
+  gather_.clear();
   boost::system::error_code ignored;
   if (failed) {
     socket_.close(ignored);  // ends the read loop too
@@ -268,7 +306,7 @@ asio::awaitable<void> RelayClient::keep_alive(std::shared_ptr<RelayClient> self 
     if (!finishing_ && !ping_pending_ && now - last_read_ > limits_.ping_after) {
       ping_pending_ = true;
       backlog_.push_control(make_shared_frame(WsOpcode::ping, {}));
-      wake_writer();
+      flush();
     }
   }
 }

@@ -27,6 +27,9 @@ class RelayClient : public RoomSubscriber, public std::enable_shared_from_this<R
               std::string early);
 
   void deliver(const SharedFrame& frame) override;
+  // Writes the backlog at once while the socket takes it; what it does not
+  // take is left to the writer.
+  void flush() override;
 
   // Relays until the read side has ended and what was queued is written
   // (or the write stalled); then the socket is closed.
@@ -42,6 +45,10 @@ class RelayClient : public RoomSubscriber, public std::enable_shared_from_this<R
   // No more data frames; `close_frame` (may be none) leaves after the backlog.
   void finish(SharedFrame close_frame);
   void wake_writer();
+  // Moves the backlog into the batch being written.
+  void take_batch();
+  // Drops the first `n` bytes of the batch; true when it is all written.
+  bool consume(std::size_t n);
   // Reads and drops what the peer still sends, so that closing does not
   // reset the connection under data it has not yet received.
   asio::awaitable<void> drain();
@@ -53,8 +60,11 @@ class RelayClient : public RoomSubscriber, public std::enable_shared_from_this<R
   std::string early_;
   WsFrameReader reader_;
   FrameBacklog backlog_;
-  std::deque<SharedFrame> writing_;
+  std::deque<SharedFrame> writing_;  // the batch being written
   std::vector<asio::const_buffer> gather_;
+  std::size_t gather_first_ = 0;   // its first buffer not yet written
+  std::size_t writing_bytes_ = 0;
+  bool writer_waiting_ = false;  // the writer sleeps until woken
   asio::steady_timer writer_wake_;
   asio::steady_timer writer_done_;
   asio::steady_timer tick_;

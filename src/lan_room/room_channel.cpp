@@ -48,7 +48,14 @@ bool RoomChannel::send(std::string_view text) {
   if (subscribers_.empty()) return false;
   SharedFrame frame = make_shared_frame(WsOpcode::text, text);
   for (RoomSubscriber* subscriber : subscribers_) subscriber->deliver(frame);
+  unflushed_ = true;
   return true;
+}
+
+void RoomChannel::flush() {
+  if (!unflushed_) return;
+  unflushed_ = false;
+  for (std::size_t i = 0; i < subscribers_.size(); ++i) subscribers_[i]->flush();
 }
 
 }  // namespace mirthwick

@@ -22,6 +22,8 @@ class RoomSubscriber {
  public:
   virtual ~RoomSubscriber() = default;
   virtual void deliver(const SharedFrame& frame) = 0;
+  // Sends what deliver() queued, as far as it goes without waiting.
+  virtual void flush() {}
 };
 
 // The frames a client has not been sent yet, bounded in count and bytes.
@@ -64,11 +66,15 @@ class RoomChannel {
   // Frames the text once and hands the same frame to every subscriber.
   // Returns false (the text is discarded) when nobody is subscribed.
   bool send(std::string_view text);
+  // After a read's texts are sent: every subscriber writes them out, corked
+  // into one gathered write each.
+  void flush();
 
  private:
   boost::asio::any_io_executor strand_;
   RelayLimits limits_;
   std::vector<RoomSubscriber*> subscribers_;
+  bool unflushed_ = false;
 };
 
 }  // namespace mirthwick

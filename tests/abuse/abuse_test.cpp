@@ -234,12 +234,12 @@ TEST_F(Abuse, AThousandIdleWebSockets) {
 // 2,000 connections on each port that never send a byte, from one device.
 TEST_F(Abuse, TwoThousandIdleConnectionsPerPort) {
   start(1024);
-  Figures f{"2,000 idle TCP connections per port, 1 source"};
+  Figures f{"2,000 idle TCP connections per port, 1 device"};
   f.cpu_before = host_->cpu_seconds();
   Prober prober;
   std::vector<RawClient> idle;
   for (int i = 0; i < 2000; ++i) {
-    for (std::uint16_t port : {std::uint16_t{9526}, std::uint16_t{9527}}) idle.emplace_back("127.0.9.9", port);
+    for (std::uint16_t port : {std::uint16_t{9526}, std::uint16_t{9527}}) idle.emplace_back(lan_address, port, 0, lan_address);
   }
   std::this_thread::sleep_for(2s);
   auto probes = prober.stop();

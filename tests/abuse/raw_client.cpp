@@ -28,19 +28,21 @@ std::uint16_t Frame::close_code() const {
   return static_cast<std::uint16_t>((static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]));
 }
 
-RawClient::RawClient(const std::string& source, std::uint16_t port, int receive_buffer) {
+RawClient::RawClient(const std::string& source, std::uint16_t port, int receive_buffer, const std::string& target) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
   if (receive_buffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
   int one = 1;
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  timeval stuck{10, 0};  // a send the host takes nothing of for 10 s gives up
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &stuck, sizeof stuck);
   sockaddr_in from{};
   from.sin_family = AF_INET;
   inet_pton(AF_INET, source.c_str(), &from.sin_addr);
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
-  inet_pton(AF_INET, host_address.c_str(), &to.sin_addr);
+  inet_pton(AF_INET, target.c_str(), &to.sin_addr);
   if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
       ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
     ::close(fd_);

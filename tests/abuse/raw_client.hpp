@@ -13,8 +13,10 @@
 
 namespace mirthwick::abuse {
 
-// The address the host's ports are reached at.
+// The address the host's ports are reached at, and the namespace's LAN
+// address, which is the address of a device on the party's Wi-Fi.
 inline const std::string host_address = "127.0.0.1";
+inline const std::string lan_address = "10.231.0.2";
 
 struct Frame {
   int opcode = 0;
@@ -24,8 +26,10 @@ struct Frame {
 
 class RawClient {
  public:
-  // Connects from `source` (any 127/8 address); check connected().
-  RawClient(const std::string& source, std::uint16_t port, int receive_buffer = 0);
+  // Connects from `source` (any 127/8 address, or the LAN address) to
+  // `target`; check connected().
+  RawClient(const std::string& source, std::uint16_t port, int receive_buffer = 0,
+            const std::string& target = host_address);
   ~RawClient();
   RawClient(RawClient&& other) noexcept;
   RawClient(const RawClient&) = delete;
