@@ -1,6 +1,7 @@
 #include "lan_room/ws_frame_reader.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lan_room/text_util.hpp"
 
@@ -118,7 +119,21 @@ void WsFrameReader::take_payload(std::string_view bytes) {
   std::string& out = control ? control_ : message_;
   const std::size_t start = out.size();
   out.append(bytes);
-  for (std::size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(out[i] ^ mask_[unmasked_++ % 4]);
+  char* p = out.data() + start;
+  std::size_t n = bytes.size();
+  // Eight bytes at a time with the mask turned to where this piece starts.
+  std::uint8_t turned[8];
+  for (std::size_t i = 0; i < 8; ++i) turned[i] = mask_[(unmasked_ + i) % 4];
+  std::uint64_t mask_word;
+  std::memcpy(&mask_word, turned, 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    word ^= mask_word;
+    std::memcpy(p, &word, 8);
+  }
+  for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<char>(p[i] ^ turned[i]);
+  unmasked_ += bytes.size();
 }
 
 bool WsFrameReader::frame_complete(WsEvent& event) {
