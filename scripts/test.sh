@@ -18,4 +18,6 @@ echo "== fuzz targets"
 ./scripts/fuzz.sh 20
 echo "== abuse suite"
 ./scripts/netns-run ./build/abuse_tests
+echo "== benchmark smoke run"
+bench/relay/run.sh --seconds 0.5 --clients 2 --size 1024
 echo "== all tests passed"
