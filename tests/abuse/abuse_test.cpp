@@ -6,6 +6,8 @@
 // descriptors run out. Each prints one line of figures.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -357,13 +359,22 @@ TEST_F(Abuse, RapidStartAndStopWithClients) {
 
 // Servers raise their soft descriptor limit to the hard one at start.
 TEST(AbuseStartUp, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
+  // The harness inherits a soft limit below its hard one.
+  rlimit own{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+  ASSERT_GT(own.rlim_max, 512u);
+  rlimit lowered = own;
+  lowered.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
   HostProcess host;
+  setrlimit(RLIMIT_NOFILE, &own);
   const std::string line = host.limits();
   std::printf("|   %s\n", line.c_str());
   char name[64];
   unsigned long soft = 0, hard = 0;
   ASSERT_EQ(std::sscanf(line.c_str(), "Max open files %lu %lu %63s", &soft, &hard, name), 3) << line;
   EXPECT_EQ(soft, hard);
+  EXPECT_EQ(hard, static_cast<unsigned long>(own.rlim_max));
 }
 
 }  // namespace
