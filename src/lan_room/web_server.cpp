@@ -10,6 +10,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 
+#include "lan_room/accept_loop.hpp"
 #include "lan_room/relay.hpp"
 #include "lan_room/request_line.hpp"
 #include "lan_room/static_assets.hpp"
@@ -45,17 +46,14 @@ asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> sessio
                                              std::shared_ptr<std::atomic<bool>> running, AppHandle app,
                                              std::shared_ptr<RoomChannel> channel,
                                              std::shared_ptr<RoomInfo> room_info) {
-  tcp::acceptor& acceptor = session->web_acceptor();
-  while (acceptor.is_open() && running->load()) {
-    asio::any_io_executor connection_strand = asio::make_strand(app.executor);
-    auto [ec, socket] = co_await acceptor.async_accept(connection_strand, use_nothrow);
-    if (!ec) {
-      asio::co_spawn(connection_strand, handle_web_connection(std::move(socket), app, channel, room_info),
-                     asio::detached);
-    }
-  }
-  boost::system::error_code ignored;
-  acceptor.close(ignored);
+  AcceptOptions options;
+  options.socket_executor = [&] { return asio::any_io_executor(asio::make_strand(app.executor)); };
+  options.start = [&](tcp::socket socket, ConnectionSlot slot) {
+    auto strand = socket.get_executor();
+    asio::co_spawn(strand, holding(std::move(slot), handle_web_connection(std::move(socket), app, channel, room_info)),
+                   asio::detached);
+  };
+  co_await accept_loop(session->web_acceptor(), std::move(running), std::move(options));
 }
 
 asio::awaitable<void> handle_web_connection(tcp::socket socket, AppHandle app,
