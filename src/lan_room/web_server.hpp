@@ -15,8 +15,9 @@
 
 namespace mirthwick {
 
-// The fixed answers, byte for byte.
-std::string ok_head(const std::string& content_type, std::size_t length);
+// The fixed answers, byte for byte. A brotli answer adds "Content-Encoding: br"
+// and "Vary: Accept-Encoding" after the length.
+std::string ok_head(const std::string& content_type, std::size_t length, bool brotli = false);
 inline constexpr std::string_view not_found_head =
     "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 9\r\n"
     "Connection: close\r\n\r\n";

@@ -30,6 +30,7 @@ struct Table {
         {"/assets/index-5uYGlYbS.css", compress(style_css)},
         {"/assets/dice-raw-DjMVdAO5.mp3", compress(dice_mp3)},
         {"/app-icon.png", compress(icon_png)},
+        {"/assets/game-Bq2xR0aa.js", compress(game_js)},
     };
     for (const auto& [key, data] : storage) files.push_back(EmbeddedFile{key, std::span(data)});
     resolver = AssetResolver(std::span<const EmbeddedFile>(files));
