@@ -13,4 +13,5 @@ echo "== web unit tests"
 (cd web && npm test --silent)
 echo "== end-to-end tests"
 ./scripts/netns-run sh -c 'cd web && npm run e2e --silent'
+./scripts/bench-smoke.sh
 echo "== all tests passed"

@@ -16,53 +16,7 @@ for tool in wrk nginx; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-bench-deps.sh" >&2; exit 1; }
 done
 
-build=./build
-dir=$(mktemp -d)
-harness_pid=""
-nginx_pid=""
-cleanup() {
-  [ -n "$harness_pid" ] && kill "$harness_pid" 2>/dev/null || true
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT INT TERM
-
-# Servers on one set of cores, wrk on the others, when the machine has room.
-cores=$(nproc)
-serve=""
-load=""
-workers=8
-if [ "$cores" -ge 12 ]; then
-  serve="taskset -c 0-7"
-  load="taskset -c 8-$((cores - 1))"
-else
-  workers=$(( cores / 2 > 0 ? cores / 2 : 1 ))
-fi
-
-"$build/export_assets" "$dir/www" >"$dir/files"
-script=$(awk '$1 ~ /\.js$/ && $2 > max { max = $2; key = $1 } END { print key }' "$dir/files")
-
-nginx_port=8526
-sed -e "s#@DIR@#$dir#g" -e "s#@PORT@#$nginx_port#g" -e "s#@WORKERS@#$workers#g" \
-  bench/http/nginx.conf.in >"$dir/nginx.conf"
-$serve nginx -c "$dir/nginx.conf" &
-nginx_pid=$!
-
-mkfifo "$dir/harness-in"
-$serve "$build/mirthwick-harness" <"$dir/harness-in" >"$dir/harness-out" &
-harness_pid=$!
-exec 3>"$dir/harness-in"
-echo '{"id":1,"cmd":"start_host_room","args":{"roomId":"1234","hostName":"bench"}}' >&3
-
-# Both ports listening (state 0A in /proc/net/tcp).
-listening() { awk -v p="$1" 'toupper($2) ~ ":"p"$" && $4 == "0A" { found = 1 } END { exit !found }' /proc/net/tcp; }
-tries=0
-until listening "$(printf %04X 9526)" && listening "$(printf %04X "$nginx_port")"; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || { echo "servers did not start" >&2; cat "$dir/nginx-error.log" >&2 2>/dev/null; exit 1; }
-  sleep 0.1
-done
+. bench/http/servers.sh
 
 # One wrk run: prints "req/s p50_ms p99_ms errors bytes_per_request".
 measure() { # port path connections
@@ -75,14 +29,16 @@ measure() { # port path connections
 printf '%-30s %5s | %10s %7s %7s %7s | %10s %7s %7s %7s | %6s %6s\n' \
   path conns "ours req/s" "p50 ms" "p99 ms" "B/req" "nginx r/s" "p50 ms" "p99 ms" "B/req" "rate" "p99"
 errors=0
+empty=0
 for path in / "$script"; do
   for conns in 1 16 128; do
     set -- $(measure 9526 "$path" "$conns") $(measure "$nginx_port" "$path" "$conns")
     errors=$((errors + $4 + $9))
+    [ "$1" -gt 0 ] && [ "$6" -gt 0 ] || empty=1
     printf '%-30s %5d | %10d %7.2f %7.2f %7d | %10d %7.2f %7.2f %7d | %5.2fx %5.2fx\n' \
       "$path" "$conns" "$1" "$2" "$3" "$5" "$6" "$7" "$8" "${10}" \
       "$(echo "$1 $6" | awk '{ print $2 ? $1 / $2 : 0 }')" "$(echo "$3 $8" | awk '{ print $1 ? $2 / $1 : 0 }')"
   done
 done
 echo "rate: our req/s over nginx's; p99: nginx's p99 over ours (above 1 is better for us); B/req: bytes per answer, headers included; socket errors: $errors"
-exec 3>&-
+[ "$empty" = 0 ] || { echo "a server answered no request in a run" >&2; exit 1; }
