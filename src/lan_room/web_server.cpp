@@ -11,10 +11,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_suffix.hpp>
 
-#include "lan_room/accept_encoding.hpp"
 #include "lan_room/relay.hpp"
 #include "lan_room/request_line.hpp"
-#include "lan_room/static_assets.hpp"
 
 namespace mirthwick {
 
@@ -62,13 +60,23 @@ asio::awaitable<void> send_all(tcp::socket& socket, const Buffers& buffers) {
   co_await asio::async_write(socket, rest, use_nothrow);
 }
 
-}  // namespace
-
-std::string ok_head(const std::string& content_type, std::size_t length, bool brotli) {
-  return "HTTP/1.1 200 OK\r\nContent-Type: " + content_type + "\r\nContent-Length: " + std::to_string(length) +
-         (brotli ? "\r\nContent-Encoding: br\r\nVary: Accept-Encoding" : "") +
-         "\r\nCache-Control: no-cache\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
+// After a 200 or 404 the sending direction is shut down before the close;
+// a 405 is closed directly. Failures are ignored.
+void close_after(tcp::socket& socket, const WebAnswer& answer) {
+  error_code ignored;
+  if (answer.shutdown_first) socket.shutdown(tcp::socket::shutdown_send, ignored);
+  socket.close(ignored);
 }
+
+// The rest of an answer that the socket did not take at once.
+asio::awaitable<void> finish_answer(tcp::socket socket, WebAnswer answer, std::size_t sent) {
+  beast::buffers_suffix<std::array<asio::const_buffer, 2>> rest(answer.buffers());
+  rest.consume(sent);
+  co_await asio::async_write(socket, rest, use_nothrow);
+  close_after(socket, answer);
+}
+
+}  // namespace
 
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
                                              std::shared_ptr<std::atomic<bool>> running, AppHandle app,
@@ -79,12 +87,41 @@ asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> sessio
     asio::any_io_executor connection_strand = asio::make_strand(app.executor);
     auto [ec, socket] = co_await acceptor.async_accept(connection_strand, use_nothrow);
     if (!ec) {
-      asio::co_spawn(connection_strand, handle_web_connection(std::move(socket), app, channel, room_info),
-                     asio::detached);
+      answer_or_spawn(std::move(socket), app, channel, room_info);
     }
   }
   boost::system::error_code ignored;
   acceptor.close(ignored);
+}
+
+void answer_or_spawn(tcp::socket socket, AppHandle app, std::shared_ptr<RoomChannel> channel,
+                     std::shared_ptr<RoomInfo> room_info) {
+  error_code ec;
+  socket.non_blocking(true, ec);
+  std::array<char, buffer_size> buffer;
+  std::size_t peeked = socket.receive(asio::buffer(buffer), tcp::socket::message_peek, ec);
+  if (ec == asio::error::would_block || (!ec && asks_for_upgrade(std::string_view(buffer.data(), peeked)))) {
+    asio::any_io_executor strand = socket.get_executor();
+    asio::co_spawn(strand, handle_web_connection(std::move(socket), app, std::move(channel), std::move(room_info)),
+                   asio::detached);
+    return;
+  }
+  if (ec || peeked == 0) return;  // the socket closes as it goes
+  channel.reset();
+  room_info.reset();
+
+  // The peeked bytes are waiting, so this read takes them without a wait.
+  std::size_t read = socket.receive(asio::buffer(buffer), 0, ec);
+  if (ec || read == 0) return;
+  WebAnswer answer = answer_request(std::string_view(buffer.data(), read), app.assets);
+  const auto buffers = answer.buffers();
+  std::size_t sent = socket.send(buffers, 0, ec);
+  if ((!ec || ec == asio::error::would_block) && sent < asio::buffer_size(buffers)) {
+    asio::any_io_executor strand = socket.get_executor();
+    asio::co_spawn(strand, finish_answer(std::move(socket), std::move(answer), sent), asio::detached);
+    return;
+  }
+  close_after(socket, answer);
 }
 
 asio::awaitable<void> handle_web_connection(tcp::socket socket, AppHandle app,
@@ -108,30 +145,10 @@ asio::awaitable<void> handle_web_connection(tcp::socket socket, AppHandle app,
   // The peeked bytes are waiting, so this read takes them without a wait.
   auto read = co_await receive_by(socket, asio::buffer(buffer), 0, Clock::now() + request_limit);
   if (!read || read->first || read->second == 0) co_return;
-  const std::string_view request(buffer.data(), read->second);
 
-  RequestLine line = parse_request_line(request);
-  if (line.method != "GET" && line.method != "HEAD") {
-    co_await send_all(socket, asio::buffer(method_not_allowed_answer));
-    socket.close(ignored);
-    co_return;
-  }
-
-  std::optional<AssetView> file;
-  if (app.assets) file = serve_static_asset(*app.assets, line.path);
-  const bool with_body = line.method == "GET";
-  if (file) {
-    // The embedded brotli stream goes out as it is to a client that takes it.
-    const bool brotli = file->brotli.size() < file->bytes.size() && accepts_brotli(request);
-    const asio::const_buffer body = brotli ? asio::buffer(file->brotli) : asio::buffer(file->bytes);
-    const std::string head = ok_head(file->content_type, body.size(), brotli);
-    co_await send_all(socket, std::array{asio::buffer(head), with_body ? body : asio::const_buffer()});
-  } else {
-    co_await send_all(socket, std::array{asio::buffer(not_found_head),
-                                         with_body ? asio::buffer(not_found_body) : asio::const_buffer()});
-  }
-  socket.shutdown(tcp::socket::shutdown_send, ignored);
-  socket.close(ignored);
+  WebAnswer answer = answer_request(std::string_view(buffer.data(), read->second), app.assets);
+  co_await send_all(socket, answer.buffers());
+  close_after(socket, answer);
 }
 
 }  // namespace mirthwick

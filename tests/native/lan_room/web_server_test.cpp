@@ -3,7 +3,10 @@
 // do not add up.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "assets/brotli_inflate.hpp"
@@ -164,6 +167,26 @@ TEST_F(WebServer, ABrotliBodyDecodesToTheFileByteForByte) {
   auto decoded = brotli_inflate({reinterpret_cast<const unsigned char*>(body.data()), body.size()});
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, test::game_js);
+}
+
+// The client reads only after a pause, through a small receive window, so the
+// server's socket cannot take the answer at once and the rest goes out later.
+TEST_F(WebServer, AnAnswerLargerThanTheSocketTakesArrivesWhole) {
+  for (const std::string method : {"GET", "HEAD"}) {
+    boost::asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address(test::lan_address), 9526));
+    boost::asio::write(socket, boost::asio::buffer(get("/assets/large-Pw3mK1ab.mp3", "", method)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string bytes;
+    boost::system::error_code ec;
+    std::array<char, 65536> chunk;
+    while (!ec) bytes.append(chunk.data(), socket.read_some(boost::asio::buffer(chunk), ec));
+    EXPECT_EQ(ec, boost::asio::error::eof) << method;
+    EXPECT_EQ(bytes, ok("audio/mpeg", test::large_mp3, method == "GET")) << method;
+  }
 }
 
 TEST_F(WebServer, AnUpgradeOnAnyPathJoinsTheRelay) {
