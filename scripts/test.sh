@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test: native (CTest), web
-# units (Vitest) and browser end-to-end tests (Playwright + Chromium).
+# units (Vitest) and browser end-to-end tests (Playwright + Chromium), then
+# runs the static-serving benchmarks for a moment as a smoke test.
 # Everything that binds room ports, sends beacons or scans runs inside a
 # private network namespace (scripts/netns-run).
 set -eu
