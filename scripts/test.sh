@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test: native (CTest), web
 # units (Vitest), browser end-to-end tests (Playwright + Chromium), each fuzz
-# target for 20 s (clang + libFuzzer) and the abuse suite (tests/abuse).
+# target for 20 s (clang + libFuzzer) and the abuse suite (tests/abuse), then
+# runs the benchmarks for a moment as a smoke test.
 # Everything that binds room ports, sends beacons or scans runs inside a
 # private network namespace (scripts/netns-run).
 set -eu
@@ -20,4 +21,5 @@ echo "== abuse suite"
 ./scripts/netns-run ./build/abuse_tests
 echo "== benchmark smoke run"
 bench/relay/run.sh --seconds 0.5 --clients 2 --size 1024
+./scripts/bench-smoke.sh
 echo "== all tests passed"
