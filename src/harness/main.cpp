@@ -19,6 +19,7 @@
 #include "lan_room/host_state.hpp"
 #include "lib/async_runtime.hpp"
 #include "lib/command_table.hpp"
+#include "lib/descriptor_limit.hpp"
 #include "tunnel/tunnel_stop.hpp"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  raise_descriptor_limit();
   AsyncRuntime runtime;
   AssetResolver resolver(embedded_files());
   AppHandle app{runtime.executor(), &resolver};

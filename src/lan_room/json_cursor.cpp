@@ -8,8 +8,6 @@ namespace mirthwick {
 
 namespace {
 
-constexpr int max_depth = 128;
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void append_utf8(std::string& out, std::uint32_t cp) {
@@ -276,78 +274,92 @@ bool JsonCursor::read_u64(std::uint64_t& out, std::string_view expected) {
   return fail("invalid type: floating point `" + std::string(token) + "`, expected " + std::string(expected));
 }
 
-bool JsonCursor::skip_value(int depth) {
-  if (depth > max_depth) return fail("recursion limit exceeded");
-  char c = peek_token();
-  switch (c) {
-    case '\0':
-      return fail("EOF while parsing a value");
-    case '"': {
-      std::string ignored;
-      return read_string_raw(ignored);
-    }
-    case 't': return expect_literal("true");
-    case 'f': return expect_literal("false");
-    case 'n': return expect_literal("null");
-    case '{': {
-      ++pos_;
-      if (peek_token() == '}') {
-        ++pos_;
-        return true;
-      }
-      while (true) {
-        char k = peek_token();
-        if (k == '\0') return fail("EOF while parsing an object");
-        if (k != '"') return fail("key must be a string");
+bool JsonCursor::skip_value() {
+  // Iterative, so that nesting of any depth costs one byte of `open` per
+  // level and no stack.
+  std::string open;  // the enclosing containers, '{' or '['
+  while (true) {
+    char c = peek_token();
+    switch (c) {
+      case '\0':
+        return fail("EOF while parsing a value");
+      case '"': {
         std::string ignored;
         if (!read_string_raw(ignored)) return false;
-        char colon = peek_token();
-        if (colon == '\0') return fail("EOF while parsing an object");
-        if (colon != ':') return fail("expected `:`");
+        break;
+      }
+      case 't':
+        if (!expect_literal("true")) return false;
+        break;
+      case 'f':
+        if (!expect_literal("false")) return false;
+        break;
+      case 'n':
+        if (!expect_literal("null")) return false;
+        break;
+      case '{':
         ++pos_;
-        if (!skip_value(depth + 1)) return false;
-        char next = peek_token();
-        if (next == ',') {
+        if (peek_token() == '}') {
           ++pos_;
-          if (peek_token() == '}') return fail("trailing comma");
-          continue;
+          break;
         }
-        if (next == '}') {
-          ++pos_;
-          return true;
-        }
-        return fail(next == '\0' ? "EOF while parsing an object" : "expected `,` or `}`");
-      }
-    }
-    case '[': {
-      ++pos_;
-      if (peek_token() == ']') {
+        open.push_back('{');
+        if (!skip_key()) return false;
+        continue;
+      case '[':
         ++pos_;
-        return true;
-      }
-      while (true) {
-        if (!skip_value(depth + 1)) return false;
-        char next = peek_token();
-        if (next == ',') {
+        if (peek_token() == ']') {
           ++pos_;
-          if (peek_token() == ']') return fail("trailing comma");
-          continue;
+          break;
         }
-        if (next == ']') {
-          ++pos_;
-          return true;
-        }
-        return fail(next == '\0' ? "EOF while parsing a list" : "expected `,` or `]`");
+        open.push_back('[');
+        continue;
+      default: {
+        if (c != '-' && !is_digit(c)) return fail("expected value");
+        std::string_view token;
+        bool integral = false;
+        bool negative = false;
+        if (!scan_number(token, integral, negative)) return false;
       }
     }
-    default: {
-      if (c != '-' && !is_digit(c)) return fail("expected value");
-      std::string_view token;
-      bool integral = false;
-      bool negative = false;
-      return scan_number(token, integral, negative);
+    // A value is done: close the containers it completes.
+    while (!open.empty()) {
+      const bool in_object = open.back() == '{';
+      char next = peek_token();
+      if (next == ',') {
+        ++pos_;
+        char after = peek_token();
+        if (after == (in_object ? '}' : ']')) return fail("trailing comma");
+        if (in_object && !skip_key()) return false;
+        break;
+      }
+      if (next == (in_object ? '}' : ']')) {
+        ++pos_;
+        open.pop_back();
+        continue;
+      }
+      if (next == '\0') return fail(in_object ? "EOF while parsing an object" : "EOF while parsing a list");
+      return fail(in_object ? "expected `,` or `}`" : "expected `,` or `]`");
     }
+    if (open.empty()) return true;
   }
+}
+
+bool JsonCursor::skip_key() {
+  std::string ignored;
+  return read_key(ignored);
+}
+
+bool JsonCursor::read_key(std::string& key) {
+  char k = peek_token();
+  if (k == '\0') return fail("EOF while parsing an object");
+  if (k != '"') return fail("key must be a string");
+  if (!read_string_raw(key)) return false;
+  char colon = peek_token();
+  if (colon == '\0') return fail("EOF while parsing an object");
+  if (colon != ':') return fail("expected `:`");
+  ++pos_;
+  return true;
 }
 
 bool JsonCursor::read_record(std::string_view name, std::span<const std::string_view> keys,
@@ -377,7 +389,7 @@ bool JsonCursor::read_record(std::string_view name, std::span<const std::string_
           if (seen[index]) return fail("duplicate field `" + key + "`");
           if (!read_field(index)) return false;
           seen[index] = true;
-        } else if (!skip_value(1)) {
+        } else if (!skip_value()) {
           return false;
         }
         char next = peek_token();

@@ -26,8 +26,10 @@ class JsonCursor {
   bool read_string(std::string& out);
   bool read_bool(bool& out);
   bool read_u64(std::uint64_t& out, std::string_view expected = "u64");
+  // An object member's key and the colon after it.
+  bool read_key(std::string& key);
   // Reads and discards any value, objects and arrays to any depth included.
-  bool skip_value(int depth = 0);
+  bool skip_value();
 
   // Reads a record named `name` (such as "struct RoomBeacon") whose fields
   // are `keys`: a JSON object holding each key once, in any order, beside
@@ -47,6 +49,8 @@ class JsonCursor {
 
  private:
   bool read_string_raw(std::string& out);
+  // A member's key and its colon.
+  bool skip_key();
   bool scan_number(std::string_view& token, bool& integral, bool& negative);
   bool expect_literal(std::string_view word);
   std::string position() const;

@@ -1,6 +1,7 @@
 #include "lan_room/text_util.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace mirthwick {
 
@@ -81,6 +82,18 @@ std::string utf8_lossy(std::string_view bytes) {
 
 bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
+    // Runs of ASCII, eight bytes at a time.
+    while (bytes.size() >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data(), 8);
+      if (word & 0x8080808080808080ULL) break;
+      bytes.remove_prefix(8);
+    }
+    if (bytes.empty()) break;
+    if (static_cast<std::uint8_t>(bytes[0]) < 0x80) {
+      bytes.remove_prefix(1);
+      continue;
+    }
     std::size_t bad = 1;
     std::size_t n = utf8_sequence(bytes, bad);
     if (n == 0) return false;

@@ -11,6 +11,7 @@
 
 #include "lan_room/host_state.hpp"
 #include "lib/command_table.hpp"
+#include "lib/descriptor_limit.hpp"
 #include "tunnel/tunnel_stop.hpp"
 #include "shell/dialog_plugin.hpp"
 #include "shell/fs_plugin.hpp"
@@ -97,6 +98,7 @@ void run_shell(AppBuilder& builder, AppContext context) {
 }
 
 void run() {
+  raise_descriptor_limit();
   auto state = std::make_shared<HostState>();
   AppBuilder builder = assemble_app(state);
   AppContext context = build_context_on_startup_thread(embedded_files());

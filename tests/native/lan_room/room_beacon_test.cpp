@@ -55,6 +55,17 @@ struct Accepted {
   RoomBeacon expected;
 };
 
+TEST(RoomBeaconReader, SkipsMembersOfAnyDepth) {
+  const std::string deep = std::string(60000, '[') + "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') +
+                           "}" + std::string(60000, ']');
+  auto read = parse_room_beacon(R"({"roomId":"1","x":)" + deep +
+                                R"(,"hostName":"h","wsUrl":"w","webUrl":"u","locked":true,"playerCount":7})");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value().playerCount, 7u);
+  // Nesting left open is refused like any other unfinished value.
+  EXPECT_FALSE(parse_room_beacon(R"({"roomId":"1","x":)" + std::string(60000, '[')).ok());
+}
+
 TEST(RoomBeaconReader, AcceptsEveryValidForm) {
   const RoomBeacon base{"1", "h", "w", "u", true, 7};
   const std::vector<Accepted> cases = {
