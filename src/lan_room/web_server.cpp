@@ -42,7 +42,7 @@ std::string ok_head(const std::string& content_type, std::size_t length) {
 
 
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
-                                             std::shared_ptr<std::atomic<bool>> running, AppHandle app,
+                                             std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
                                              std::shared_ptr<RoomChannel> channel,
                                              std::shared_ptr<RoomInfo> room_info) {
   tcp::acceptor& acceptor = session->web_acceptor();
@@ -58,7 +58,7 @@ asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> sessio
   acceptor.close(ignored);
 }
 
-asio::awaitable<void> handle_web_connection(tcp::socket socket, AppHandle app,
+asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle app,
                                             std::shared_ptr<RoomChannel> channel,
                                             std::shared_ptr<RoomInfo> room_info) {
   std::array<char, buffer_size> buffer{};

@@ -11,7 +11,7 @@
 #include "lan_room/net.hpp"
 #include "lan_room/room_channel.hpp"
 #include "lan_room/room_control.hpp"
-#include "lib/app_handle.hpp"
+#include "lan_room/services_handle.hpp"
 
 namespace mirthwick {
 
@@ -27,12 +27,12 @@ inline constexpr std::string_view method_not_allowed_answer =
 // The listener of one room; its acceptor is bound already and belongs to
 // `session`. Runs on the rooms' strand until the room is closed or stopped.
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
-                                             std::shared_ptr<std::atomic<bool>> running, AppHandle app,
+                                             std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
                                              std::shared_ptr<RoomChannel> channel,
                                              std::shared_ptr<RoomInfo> room_info);
 
 // Answers exactly one request, or upgrades; runs on the connection's strand.
-asio::awaitable<void> handle_web_connection(tcp::socket socket, AppHandle app,
+asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle app,
                                             std::shared_ptr<RoomChannel> channel,
                                             std::shared_ptr<RoomInfo> room_info);
 

@@ -1,6 +1,6 @@
 #include "tunnel/tunnel_plan.hpp"
 
-#include "tunnel/tunnel_text.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 

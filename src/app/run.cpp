@@ -1,4 +1,4 @@
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 #include <pthread.h>
 
@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "commands/command_table.hpp"
 #include "lan_room/host_state.hpp"
-#include "lib/command_table.hpp"
-#include "tunnel/tunnel_stop.hpp"
 #include "shell/dialog_plugin.hpp"
 #include "shell/fs_plugin.hpp"
+#include "text/os_error.hpp"
+#include "tunnel/tunnel_stop.hpp"
 
 namespace mirthwick {
 
@@ -51,7 +52,6 @@ std::string one_line(std::string_view text) {
   return line;
 }
 
-std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 }  // namespace
 
@@ -67,8 +67,13 @@ AppBuilder assemble_app(std::shared_ptr<HostState> state) {
   AppBuilder builder;
   builder.plugin(std::make_shared<DialogPlugin>());
   builder.plugin(std::make_shared<FsPlugin>());
-  builder.manage(state ? std::move(state) : std::make_shared<HostState>());
-  builder.invoke_handler(&dispatch_command);
+  if (!state) state = std::make_shared<HostState>();
+  // The shell knows no room type: the program's state rides in the handler.
+  builder.invoke_handler([state = std::move(state)](std::string_view name, const boost::json::value& args,
+                                                    const CallContext& call, Responder respond) {
+    return dispatch_command(name, args, CommandContext{ServicesHandle{call.executor, call.assets}, state},
+                            std::move(respond));
+  });
   return builder;
 }
 
@@ -80,7 +85,7 @@ AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files, 
   pthread_t thread;
   if (err == 0) err = pthread_create(&thread, &attr, app_context_thread_main, &job);
   pthread_attr_destroy(&attr);
-  if (err != 0) fatal_stop("unable to create thread with 8MiB stack: " + os_error(err));
+  if (err != 0) fatal_stop("unable to create thread with 8MiB stack: " + os_error_text(err));
   pthread_join(thread, nullptr);
   if (!job.context) {
     fatal_stop("the generated application context failed fatally during its creation: " + job.failure);
