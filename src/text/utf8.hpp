@@ -24,6 +24,9 @@ std::string_view trim_unicode_space(std::string_view text);
 // The first `count` characters (code points) of valid UTF-8 `text`.
 std::string_view first_chars(std::string_view text, std::size_t count);
 
+// ASCII letters lower-cased, every other byte unchanged.
+std::string ascii_lower(std::string_view text);
+
 // Lower-cases for matching ASCII words: ASCII letters, and the two non-ASCII
 // characters whose lower-case form holds an ASCII letter (KELVIN SIGN -> "k",
 // LATIN CAPITAL I WITH DOT ABOVE -> "i" and a combining dot).

@@ -62,6 +62,11 @@ TEST(Utf8, LowerForMatchingFoldsOnlyWhatCanMatchAnAsciiWord) {
   EXPECT_EQ(lower_for_matching("ÄÖ房"), "ÄÖ房");
 }
 
+TEST(Utf8, AsciiLowerTouchesOnlyAsciiLetters) {
+  EXPECT_EQ(ascii_lower("HTTPS Mode-1"), "https mode-1");
+  EXPECT_EQ(ascii_lower("\xE2\x84\xAA" "Ä"), "\xE2\x84\xAA" "Ä");
+}
+
 TEST(OsError, MessageAndNumber) {
   EXPECT_EQ(os_error_text(ENOENT), "No such file or directory (os error 2)");
   EXPECT_EQ(os_error_text(boost::system::errc::make_error_code(boost::system::errc::address_in_use)),
