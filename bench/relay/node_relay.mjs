@@ -12,6 +12,8 @@ const server = new WebSocketServer({ port, host: '0.0.0.0' });
 let locked = false;
 
 server.on('connection', (socket) => {
+  // A malformed frame from one client closes that client, not the relay.
+  socket.on('error', () => socket.terminate());
   socket.on('message', (data, isBinary) => {
     if (isBinary) return;
     const text = data.toString();

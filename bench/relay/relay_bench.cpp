@@ -1,10 +1,14 @@
 // Relay benchmark: 2, 20 and 200 WebSocket clients on one room, the first
 // client (the host) sending STATE_SYNC-sized texts at a fixed rate and flat
 // out, through our relay (a mirthwick-harness process) and through a minimal
-// Node `ws` relay started beside it. Prints delivered messages per second,
-// p50/p99 latency, the relay's peak memory, and our/Node ratios.
+// Node `ws` relay started beside it. Flat out, the host keeps at most 64 of
+// its texts unanswered by their own echo (a bounded backlog must never
+// overflow). Prints delivered messages per second, p50/p99 latency, the
+// relay's peak memory, texts lost (sent and never received), and our/Node
+// ratios.
 //
-//   relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S]   (inside netns-run)
+//   relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]
+//   (inside netns-run)
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -85,7 +89,13 @@ struct Client {
   beast::websocket::stream<beast::tcp_stream> ws;
   std::vector<double> latencies_ms;
   std::atomic<std::size_t> received{0};
+  // The host's flat-out window: woken by each echo of its own texts.
+  std::unique_ptr<asio::steady_timer> window;
+  std::size_t echoed = 0;
 };
+
+// Texts the host may have sent and not yet seen come back.
+constexpr std::size_t send_window = 64;
 
 asio::awaitable<void> connect(Client& c, std::uint16_t port, std::atomic<int>& ready) {
   auto [ec] = co_await beast::get_lowest_layer(c.ws).async_connect(
@@ -107,6 +117,10 @@ asio::awaitable<void> read_loop(Client& c) {
     auto now = Clock::now().time_since_epoch().count();
     c.latencies_ms.push_back(static_cast<double>(now - sent) / 1e6);
     ++c.received;
+    if (c.window) {
+      ++c.echoed;
+      c.window->cancel();
+    }
   }
 }
 
@@ -117,6 +131,10 @@ asio::awaitable<void> send_loop(Client& host, std::size_t size, double rate, Clo
   host.ws.text(true);
   std::string pad(size, 'x');
   while (Clock::now() < until) {
+    while (rate <= 0 && sent - host.echoed >= send_window) {
+      host.window->expires_at(Clock::time_point::max());
+      co_await host.window->async_wait(nothrow);
+    }
     std::string text = std::to_string(Clock::now().time_since_epoch().count()) + ";" + pad;
     text.resize(size);
     auto [ec, n] = co_await host.ws.async_write(asio::buffer(text), nothrow);
@@ -135,6 +153,7 @@ struct Result {
   double sent_per_s = 0;
   double p50 = 0, p99 = 0;
   long rss = 0;
+  long lost = 0;
 };
 
 Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, double rate, double seconds) {
@@ -153,12 +172,21 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
   for (auto& c : all) asio::co_spawn(c->ws.get_executor(), read_loop(*c), asio::detached);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every client subscribed
 
+  all[0]->window = std::make_unique<asio::steady_timer>(all[0]->ws.get_executor());
   std::atomic<std::size_t> sent{0};
   long peak = 0;
   auto start = Clock::now();
   auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   asio::co_spawn(all[0]->ws.get_executor(), send_loop(*all[0], size, rate, until, sent), asio::detached);
-  while (Clock::now() < until + std::chrono::milliseconds(500)) {
+  // Then until every client has every text, or 3 s more.
+  auto delivered_all = [&] {
+    for (auto& c : all) {
+      if (c->received < sent) return false;
+    }
+    return true;
+  };
+  while (Clock::now() < until + std::chrono::milliseconds(500) ||
+         (!delivered_all() && Clock::now() < until + std::chrono::seconds(3))) {
     peak = std::max(peak, rss_kib(relay));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -173,6 +201,7 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
   std::size_t total = 0;
   for (auto& c : all) {
     total += c->received;
+    r.lost += static_cast<long>(sent.load()) - static_cast<long>(c->received.load());
     lat.insert(lat.end(), c->latencies_ms.begin(), c->latencies_ms.end());
   }
   std::sort(lat.begin(), lat.end());
@@ -190,12 +219,16 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S]\n");
+    std::fprintf(stderr, "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]\n");
     return 2;
   }
   double seconds = 2;
+  int only_clients = 0;  // --clients N and --size S run that row only
+  std::size_t only_size = 0;
   for (int i = 3; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--clients") == 0) only_clients = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--size") == 0) only_size = static_cast<std::size_t>(std::atol(argv[i + 1]));
   }
   signal(SIGPIPE, SIG_IGN);
 
@@ -211,16 +244,20 @@ int main(int argc, char** argv) {
   Child node = spawn({"node", argv[2], "9600"});
   read_line(node.out);  // "ready"
 
-  std::printf("%-7s %-6s %-9s | %12s %8s %8s %9s | %12s %8s %8s %9s | %6s\n", "clients", "size", "rate",
-              "ours msg/s", "p50 ms", "p99 ms", "RSS KiB", "node msg/s", "p50 ms", "p99 ms", "RSS KiB", "ratio");
+  std::printf("%-7s %-6s %-9s | %12s %8s %8s %9s %6s | %12s %8s %8s %9s %6s | %6s\n", "clients", "size", "rate",
+              "ours msg/s", "p50 ms", "p99 ms", "RSS KiB", "lost", "node msg/s", "p50 ms", "p99 ms", "RSS KiB", "lost",
+              "ratio");
   for (int clients : {2, 20, 200}) {
+    if (only_clients && clients != only_clients) continue;
     for (std::size_t size : {std::size_t{1024}, std::size_t{16384}}) {
+      if (only_size && size != only_size) continue;
       for (double rate : {20.0, 0.0}) {
         Result a = run_case(9527, ours.pid, clients, size, rate, seconds);
         Result b = run_case(9600, node.pid, clients, size, rate, seconds);
-        std::printf("%-7d %-6zu %-9s | %12.0f %8.2f %8.2f %9ld | %12.0f %8.2f %8.2f %9ld | %6.2f\n", clients, size,
-                    rate > 0 ? "20/s" : "flat out", a.delivered_per_s, a.p50, a.p99, a.rss, b.delivered_per_s, b.p50,
-                    b.p99, b.rss, b.delivered_per_s > 0 ? a.delivered_per_s / b.delivered_per_s : 0.0);
+        std::printf("%-7d %-6zu %-9s | %12.0f %8.2f %8.2f %9ld %6ld | %12.0f %8.2f %8.2f %9ld %6ld | %6.2f\n", clients,
+                    size, rate > 0 ? "20/s" : "flat out", a.delivered_per_s, a.p50, a.p99, a.rss, a.lost,
+                    b.delivered_per_s, b.p50, b.p99, b.rss, b.lost,
+                    b.delivered_per_s > 0 ? a.delivered_per_s / b.delivered_per_s : 0.0);
         std::fprintf(stderr, "  (host sent %.0f/s through ours, %.0f/s through node)\n", a.sent_per_s, b.sent_per_s);
         std::fflush(stdout);
       }

@@ -8,6 +8,7 @@
 
 #include "commands/command_table.hpp"
 #include "lan_room/host_state.hpp"
+#include "runtime/descriptor_limit.hpp"
 #include "runtime/thread_with_stack.hpp"
 #include "shell/dialog_plugin.hpp"
 #include "shell/fs_plugin.hpp"
@@ -83,6 +84,7 @@ void run_shell(AppBuilder& builder, AppContext context) {
 }
 
 void run() {
+  raise_descriptor_limit();
   auto state = std::make_shared<HostState>();
   AppBuilder builder = assemble_app(state);
   AppContext context = build_context_on_startup_thread(embedded_files());

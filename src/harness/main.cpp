@@ -17,8 +17,9 @@
 #include "assets/embedded_files.hpp"
 #include "harness/assets_server.hpp"
 #include "lan_room/host_state.hpp"
-#include "runtime/async_runtime.hpp"
 #include "commands/command_table.hpp"
+#include "runtime/async_runtime.hpp"
+#include "runtime/descriptor_limit.hpp"
 #include "tunnel/tunnel_stop.hpp"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  raise_descriptor_limit();
   AsyncRuntime runtime;
   AssetResolver resolver(embedded_files());
   ServicesHandle app{runtime.executor(), &resolver};

@@ -1,124 +1,314 @@
 #include "lan_room/relay.hpp"
 
+#include <array>
 #include <chrono>
+#include <span>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/json/parse.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/websocket/stream.hpp>
 
 #include "lan_room/relay_client.hpp"
 
 namespace mirthwick {
 
 namespace beast = boost::beast;
-namespace websocket = beast::websocket;
+namespace http = beast::http;
+using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
 // A connection that never completes its handshake must not hold its task.
 constexpr auto handshake_limit = std::chrono::seconds(10);
+// After our close frame, how long the peer may go on sending before the
+// connection is closed under it.
+constexpr auto linger_limit = std::chrono::seconds(2);
+constexpr std::size_t linger_bytes = 1024 * 1024;
+constexpr std::size_t read_chunk = 16 * 1024;
+
+asio::awaitable<void> handshake_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
+                                          std::shared_ptr<RoomInfo> room_info) {
+  boost::system::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);  // room texts go out at once
+  beast::websocket::stream<beast::tcp_stream> ws(std::move(socket));
+  beast::get_lowest_layer(ws).expires_after(handshake_limit);
+  beast::flat_buffer buffer;
+  http::request_parser<http::empty_body> request;
+  auto [read_ec, n] = co_await http::async_read(beast::get_lowest_layer(ws), buffer, request, use_nothrow);
+  if (read_ec) co_return;  // the socket closes with the stream
+  auto [ec] = co_await ws.async_accept(request.get(), use_nothrow);
+  if (ec) co_return;
+  beast::get_lowest_layer(ws).expires_never();
+  std::string early = beast::buffers_to_string(buffer.data());
+  tcp::socket upgraded = beast::get_lowest_layer(ws).release_socket();
+  co_await relay_socket(std::move(upgraded), std::move(channel), std::move(room_info), std::move(early));
+}
 
 }  // namespace
 
-std::optional<bool> room_lock_value(std::string_view text) {
-  // Most texts are room states: skip the parse when the text cannot be a lock
-  // message (not an object, or no "ROOM_LOCK" that is not escaped somehow).
-  auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos || text[first] != '{') return std::nullopt;
-  if (text.find("ROOM_LOCK") == std::string_view::npos && text.find('\\') == std::string_view::npos) {
-    return std::nullopt;
-  }
-  boost::system::error_code ec;
-  boost::json::value value = boost::json::parse(text, ec);
-  if (ec || !value.is_object()) return std::nullopt;
-  const auto& object = value.get_object();
-  auto type = object.find("type");
-  if (type == object.end() || !type->value().is_string() || type->value().get_string() != "ROOM_LOCK") {
-    return std::nullopt;
-  }
-  auto locked = object.find("locked");
-  if (locked == object.end() || !locked->value().is_bool()) return std::nullopt;
-  return locked->value().get_bool();
-}
-
 asio::awaitable<void> upgrade_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
                                         std::shared_ptr<RoomInfo> room_info) {
+  auto strand = channel->strand();
+  co_await asio::co_spawn(strand, handshake_and_relay(std::move(socket), std::move(channel), std::move(room_info)),
+                          asio::use_awaitable);
+}
+
+asio::awaitable<void> relay_socket(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
+                                   std::shared_ptr<RoomInfo> room_info, std::string early) {
+  auto client = std::make_shared<RelayClient>(std::move(socket), std::move(channel), std::move(room_info),
+                                              std::move(early));
+  co_await client->run();
+}
+
+RelayClient::RelayClient(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
+                         std::shared_ptr<RoomInfo> room_info, std::string early)
+    : socket_(std::move(socket)),
+      channel_(std::move(channel)),
+      room_info_(std::move(room_info)),
+      limits_(channel_->limits()),
+      early_(std::move(early)),
+      reader_(limits_.message_max),
+      backlog_(limits_),
+      writer_wake_(channel_->strand()),
+      writer_done_(channel_->strand()),
+      tick_(channel_->strand()) {
   boost::system::error_code ignored;
-  socket.set_option(tcp::no_delay(true), ignored);  // room texts go out at once
-  WsStream ws(std::move(socket));
-  ws.auto_fragment(false);
-  beast::get_lowest_layer(ws).expires_after(handshake_limit);
-  auto [ec] = co_await ws.async_accept(use_nothrow);
-  if (ec) co_return;  // the socket closes with the stream
-  beast::get_lowest_layer(ws).expires_never();
-  co_await relay_socket(std::move(ws), std::move(channel), std::move(room_info));
+  socket_.non_blocking(true, ignored);  // flush() writes only what the socket takes at once
 }
 
-asio::awaitable<void> relay_socket(WsStream ws, std::shared_ptr<RoomChannel> channel,
-                                   std::shared_ptr<RoomInfo> room_info) {
-  auto client = std::make_shared<RelayClient>(std::move(ws));
-  co_await client->run(std::move(channel), std::move(room_info));
+void RelayClient::deliver(const SharedFrame& frame) {
+  if (finishing_) return;
+  if (!backlog_.push(frame)) {
+    // Skipping texts would put the client out of step without a sign.
+    finish(make_close_frame(close_code::try_again_later, "backlog full"));
+  }
 }
 
-RelayClient::RelayClient(WsStream ws) : ws_(std::move(ws)), wake_(ws_.get_executor()) {
-  ws_.text(true);
+void RelayClient::wake_writer() {
+  if (writer_waiting_) writer_wake_.cancel();
 }
 
-void RelayClient::deliver(const SharedText& text) {
-  asio::post(ws_.get_executor(), [self = shared_from_this(), text] { self->queue(text); });
+void RelayClient::finish(SharedFrame close_frame) {
+  if (finishing_) return;
+  finishing_ = true;
+  if (close_frame) backlog_.push_control(std::move(close_frame));
+  finished_at_ = Clock::now();
+  flush();
+  wake_writer();
 }
 
-void RelayClient::queue(SharedText text) {
-  if (forwarder_done_) return;
-  backlog_.push(std::move(text));
-  wake_.cancel();
-}
-
-asio::awaitable<void> RelayClient::run(std::shared_ptr<RoomChannel> channel, std::shared_ptr<RoomInfo> room_info) {
-  channel->subscribe(shared_from_this());
-  asio::co_spawn(ws_.get_executor(), forward(shared_from_this()), asio::detached);
-
-  beast::flat_buffer buffer;
-  while (true) {
-    auto [ec, n] = co_await ws_.async_read(buffer, use_nothrow);
-    if (ec) break;  // closing handshake done, connection gone, or protocol error
-    if (ws_.got_text()) {
-      std::string text = beast::buffers_to_string(buffer.data());
-      if (auto locked = room_lock_value(text)) {
-        std::lock_guard lock(room_info->mutex);
-        if (room_info->record) room_info->record->locked = *locked;
+bool RelayClient::handle(const WsEvent& event) {
+  switch (event.kind) {
+    case WsEvent::Kind::text:
+      // Relayed even while our close is on its way: the peer sent it before it knew.
+      if (auto locked = room_lock_value(event.payload)) {
+        std::lock_guard lock(room_info_->mutex);
+        if (room_info_->record) room_info_->record->locked = *locked;
       }
-      channel->send(std::move(text));
-    }
-    buffer.consume(buffer.size());
+      channel_->send(event.payload);
+      reader_.release_message();
+      return true;
+    case WsEvent::Kind::ping:
+      if (finishing_) return true;
+      if (!backlog_.push(make_shared_frame(WsOpcode::pong, event.payload))) {
+        finish(make_close_frame(close_code::try_again_later, "backlog full"));
+      }
+      flush();
+      return true;
+    case WsEvent::Kind::pong:
+      return true;
+    case WsEvent::Kind::close:
+      // Echo the peer's code (none when it gave none) after what is queued.
+      finish(event.code == close_code::no_status
+                 ? make_shared_frame(WsOpcode::close, {})
+                 : make_close_frame(event.code));
+      return false;
+    case WsEvent::Kind::fail:
+      finish(make_close_frame(event.code));
+      return false;
+    case WsEvent::Kind::none:
+      return true;
   }
-  end();
+  return true;
 }
 
-asio::awaitable<void> RelayClient::forward(std::shared_ptr<RelayClient> self [[maybe_unused]]) {
-  while (!ended_) {
-    if (backlog_.empty()) {
-      wake_.expires_at(asio::steady_timer::time_point::max());
-      co_await wake_.async_wait(use_nothrow);
-      continue;
-    }
-    // A client that fell behind simply goes on from the oldest text kept.
-    backlog_.take_lost();
-    SharedText text = backlog_.pop();
-    auto [ec, n] = co_await ws_.async_write(asio::buffer(*text), use_nothrow);
-    if (ec) break;
-  }
-  forwarder_done_ = true;
-  backlog_ = TextBacklog{};
-}
+asio::awaitable<void> RelayClient::run() {
+  auto self = shared_from_this();
+  last_read_ = Clock::now();
+  channel_->subscribe(this);
+  asio::co_spawn(channel_->strand(), write_loop(self), asio::detached);
+  asio::co_spawn(channel_->strand(), keep_alive(self), asio::detached);
 
-void RelayClient::end() {
+  std::array<char, read_chunk> chunk;
+  std::string_view input = early_;
+  bool peer_gone = false;
+  bool reading = true;
+  while (reading) {
+    while (!input.empty()) {
+      WsEvent event;
+      input.remove_prefix(reader_.read(input, event));
+      if (!handle(event)) {
+        reading = false;
+        break;
+      }
+    }
+    channel_->flush();  // the texts of this read leave for every client at once
+    if (!reading) break;
+    auto [ec, n] = co_await socket_.async_read_some(asio::buffer(chunk), use_nothrow);
+    if (ec) {
+      peer_gone = true;  // the peer closed, the connection broke, or we closed it
+      break;
+    }
+    last_read_ = Clock::now();
+    ping_pending_ = false;
+    input = std::string_view(chunk.data(), n);
+  }
+  early_ = std::string();
+  channel_->unsubscribe(this);
+
+  // Flush what is queued (within the stall bound), then close.
+  finish(nullptr);
+  if (!writer_finished_) {
+    writer_done_.expires_at(asio::steady_timer::time_point::max());
+    co_await writer_done_.async_wait(use_nothrow);
+  }
+  if (!peer_gone && socket_.is_open()) {
+    asio::steady_timer limit(channel_->strand(), linger_limit);
+    co_await (drain() || limit.async_wait(use_nothrow));
+  }
   ended_ = true;
-  wake_.cancel();
+  tick_.cancel();
   boost::system::error_code ignored;
-  beast::get_lowest_layer(ws_).socket().close(ignored);
+  socket_.close(ignored);
+}
+
+asio::awaitable<void> RelayClient::drain() {
+  std::array<char, read_chunk> chunk;
+  std::size_t total = 0;
+  while (total < linger_bytes) {
+    auto [ec, n] = co_await socket_.async_read_some(asio::buffer(chunk), use_nothrow);
+    if (ec) break;
+    total += n;
+  }
+}
+
+void RelayClient::take_batch() {
+  backlog_.take_all(writing_);
+  gather_.clear();
+  gather_first_ = 0;
+  writing_bytes_ = 0;
+  for (const auto& frame : writing_) {
+    gather_.emplace_back(asio::buffer(*frame));
+    writing_bytes_ += frame->size();
+  }
+}
+
+bool RelayClient::consume(std::size_t n) {
+  last_write_progress_ = Clock::now();
+  while (n > 0 && gather_first_ < gather_.size()) {
+    const std::size_t size = gather_[gather_first_].size();
+    if (n >= size) {
+      n -= size;
+      ++gather_first_;
+    } else {
+      gather_[gather_first_] += n;
+      n = 0;
+    }
+  }
+  if (gather_first_ < gather_.size()) return false;
+  backlog_.written(writing_.size(), writing_bytes_);
+  writing_.clear();
+  gather_.clear();
+  gather_first_ = 0;
+  return true;
+}
+
+void RelayClient::flush() {
+  // The writer owns the socket's write side while it has a batch.
+  if (writing_now_ || !writing_.empty() || backlog_.empty() || writer_finished_) return;
+  take_batch();
+  while (true) {
+    boost::system::error_code ec;
+    const std::size_t n = socket_.write_some(
+        std::span<const asio::const_buffer>(gather_.data() + gather_first_, gather_.size() - gather_first_), ec);
+    if (ec || consume(n)) break;  // a failure or would-block: the writer takes over
+  }
+  if (!writing_.empty() || finishing_) wake_writer();
+}
+
+asio::awaitable<void> RelayClient::write_loop(std::shared_ptr<RelayClient> self [[maybe_unused]]) {
+  bool failed = false;
+  while (!failed) {
+    if (writing_.empty()) {
+      if (backlog_.empty()) {
+        if (finishing_) break;
+        writer_waiting_ = true;
+        writer_wake_.expires_at(asio::steady_timer::time_point::max());
+        co_await writer_wake_.async_wait(use_nothrow);
+        writer_waiting_ = false;
+        continue;
+      }
+      // Everything queued since the last write leaves in one gathered write.
+      take_batch();
+    }
+    writing_now_ = true;
+    last_write_progress_ = Clock::now();
+    bool done = false;
+    while (!done) {
+      auto [ec, n] = co_await socket_.async_write_some(
+          std::span<const asio::const_buffer>(gather_.data() + gather_first_, gather_.size() - gather_first_),
+          use_nothrow);
+      if (ec) {
+        failed = true;
+        break;
+      }
+      done = consume(n);
+    }
+    writing_now_ = false;
+  }
+  finishing_ = true;
+  writer_finished_ = true;
+  finished_at_ = Clock::now();
+  backlog_.clear();
+  writing_.clear();
+  gather_.clear();
+  boost::system::error_code ignored;
+  if (failed) {
+    socket_.close(ignored);  // ends the read loop too
+  } else {
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+  }
+  writer_done_.cancel();
+}
+
+asio::awaitable<void> RelayClient::keep_alive(std::shared_ptr<RelayClient> self [[maybe_unused]]) {
+  boost::system::error_code ignored;
+  while (!ended_) {
+    tick_.expires_after(limits_.tick);
+    co_await tick_.async_wait(use_nothrow);
+    if (ended_ || !socket_.is_open()) break;
+    const auto now = Clock::now();
+    const bool stalled = writing_now_ && now - last_write_progress_ > limits_.write_stall;
+    const bool idle = now - last_read_ > limits_.idle_limit;
+    // Our close frame is out: the peer has a moment to answer it.
+    const bool lingering = writer_finished_ && now - finished_at_ > linger_limit;
+    if (stalled || idle || lingering) {
+      socket_.close(ignored);  // every pending operation ends with an error
+      break;
+    }
+    if (!finishing_ && !ping_pending_ && now - last_read_ > limits_.ping_after) {
+      ping_pending_ = true;
+      backlog_.push_control(make_shared_frame(WsOpcode::ping, {}));
+      flush();
+    }
+  }
 }
 
 }  // namespace mirthwick

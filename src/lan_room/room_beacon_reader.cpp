@@ -1,8 +1,9 @@
 // parse_room_beacon: a handler of Boost.JSON's event parser that fills the
 // record's fields straight from the text. Members it does not know are
-// skipped without being built; the faults that the record itself defines
-// (wrong type, wrong length, missing or repeated field, trailing values) get
-// the record's own texts, syntax faults the parser's.
+// skipped without being built, at any depth (json_events.hpp). The faults
+// that the record itself defines (wrong type, wrong length, missing or
+// repeated field, trailing values) get the record's own texts, syntax
+// faults the parser's.
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -10,9 +11,8 @@
 
 #include <boost/json/basic_parser_impl.hpp>
 
+#include "lan_room/json_events.hpp"
 #include "lan_room/room_beacon.hpp"
-#include "runtime/thread_with_stack.hpp"
-#include "text/os_error.hpp"
 
 namespace mirthwick {
 
@@ -27,30 +27,16 @@ constexpr std::size_t count_field = 5;
 constexpr std::size_t no_field = field_keys.size();
 constexpr std::string_view record_name = "struct RoomBeacon";
 
-// The parser descends one C++ call per level of nesting: texts nested deeper
-// than this are read on a thread of their own with a stack to match.
-constexpr std::size_t inline_depth = 1024;
-constexpr std::size_t stack_per_level = 512;
-constexpr std::size_t stack_base = 1 << 20;
-
 std::string_view expectation(std::size_t field) {
   if (field == locked_field) return "a boolean";
   if (field == count_field) return "u64";
   return "a string";
 }
 
-class BeaconHandler {
+class BeaconHandler : public IgnoredJsonEvents {
  public:
-  static constexpr std::size_t max_object_size = std::size_t(-1);
-  static constexpr std::size_t max_array_size = std::size_t(-1);
-  static constexpr std::size_t max_key_size = std::size_t(-1);
-  static constexpr std::size_t max_string_size = std::size_t(-1);
-
   RoomBeacon record;
   std::string fault;  // the record's own text of the first fault, if any
-
-  bool on_document_begin(json::error_code&) { return true; }
-  bool on_document_end(json::error_code&) { return true; }
 
   bool on_object_begin(json::error_code& ec) { return open(Form::object, "map", ec); }
   bool on_array_begin(json::error_code& ec) { return open(Form::array, "sequence", ec); }
@@ -133,9 +119,6 @@ class BeaconHandler {
     if (depth_ > 1) return true;
     return scalar([] { return std::string("null"); }, ec, [](std::size_t) { return false; });
   }
-
-  bool on_comment_part(json::string_view, json::error_code&) { return true; }
-  bool on_comment(json::string_view, json::error_code&) { return true; }
 
  private:
   enum class Form { none, object, array };
@@ -257,32 +240,8 @@ std::string position(std::string_view text, std::size_t offset) {
   return " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
-// How deep the text's brackets nest, strings left out: a bound on how deep
-// the parser descends before it stops.
-std::size_t deepest_nesting(std::string_view text) {
-  std::size_t depth = 0;
-  std::size_t deepest = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > deepest) deepest = depth;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 Outcome<RoomBeacon> read_beacon(std::string_view text) {
-  json::parse_options options;
-  options.max_depth = std::size_t(-1);  // members of any depth are skipped
-  json::basic_parser<BeaconHandler> parser(options);
+  json::basic_parser<BeaconHandler> parser(shallow_parse_options());
   json::error_code ec;
   std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
   if (ec) {
@@ -298,20 +257,9 @@ Outcome<RoomBeacon> read_beacon(std::string_view text) {
 }  // namespace
 
 Outcome<RoomBeacon> parse_room_beacon(std::string_view text) {
-  const std::size_t depth = deepest_nesting(text);
-  if (depth <= inline_depth) return read_beacon(text);
-  Outcome<RoomBeacon> result;
-  auto body = [&] {
-    try {
-      result = read_beacon(text);
-    } catch (const std::bad_alloc&) {
-      result = Outcome<RoomBeacon>::failure("out of memory while reading the record");
-    }
-  };
-  if (int err = run_on_thread_with_stack(stack_base + depth * stack_per_level, "deep-json", body)) {
-    return Outcome<RoomBeacon>::failure("nesting too deep to read: " + os_error_text(err));
-  }
-  return result;
+  ShallowText shallow = shallow_json(text);
+  if (!shallow.valid) return Outcome<RoomBeacon>::failure("a deeply nested value is no JSON");
+  return read_beacon(shallow.text ? std::string_view(*shallow.text) : text);
 }
 
 }  // namespace mirthwick

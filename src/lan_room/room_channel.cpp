@@ -5,39 +5,57 @@
 
 namespace mirthwick {
 
-void TextBacklog::push(SharedText text) {
-  texts_.push_back(std::move(text));
-  if (texts_.size() > capacity) {
-    texts_.pop_front();
-    ++lost_;
+bool FrameBacklog::push(SharedFrame frame) {
+  if (held_frames_ + 1 > max_frames_ || bytes_ + frame->size() > max_bytes_) return false;
+  push_control(std::move(frame));
+  return true;
+}
+
+void FrameBacklog::push_control(SharedFrame frame) {
+  ++held_frames_;
+  bytes_ += frame->size();
+  frames_.push_back(std::move(frame));
+}
+
+void FrameBacklog::take_all(std::deque<SharedFrame>& out) {
+  if (out.empty()) {
+    out.swap(frames_);
+    return;
   }
+  for (auto& frame : frames_) out.push_back(std::move(frame));
+  frames_.clear();
 }
 
-SharedText TextBacklog::pop() {
-  SharedText text = std::move(texts_.front());
-  texts_.pop_front();
-  return text;
+void FrameBacklog::written(std::size_t frames, std::size_t bytes) {
+  held_frames_ -= frames;
+  bytes_ -= bytes;
 }
 
-std::size_t TextBacklog::take_lost() { return std::exchange(lost_, 0); }
-
-void RoomChannel::subscribe(const std::shared_ptr<RoomSubscriber>& subscriber) {
-  std::lock_guard lock(mutex_);
-  subscribers_.push_back(subscriber);
+void FrameBacklog::clear() {
+  frames_.clear();
+  held_frames_ = 0;
+  bytes_ = 0;
 }
 
-bool RoomChannel::send(std::string text) {
-  auto shared = std::make_shared<const std::string>(std::move(text));
-  std::lock_guard lock(mutex_);
-  bool delivered = false;
-  std::erase_if(subscribers_, [&](const std::weak_ptr<RoomSubscriber>& weak) {
-    auto subscriber = weak.lock();
-    if (!subscriber) return true;
-    subscriber->deliver(shared);
-    delivered = true;
-    return false;
-  });
-  return delivered;
+RoomChannel::RoomChannel(boost::asio::any_io_executor strand, RelayLimits limits)
+    : strand_(std::move(strand)), limits_(limits) {}
+
+void RoomChannel::subscribe(RoomSubscriber* subscriber) { subscribers_.push_back(subscriber); }
+
+void RoomChannel::unsubscribe(RoomSubscriber* subscriber) { std::erase(subscribers_, subscriber); }
+
+bool RoomChannel::send(std::string_view text) {
+  if (subscribers_.empty()) return false;
+  SharedFrame frame = make_shared_frame(WsOpcode::text, text);
+  for (RoomSubscriber* subscriber : subscribers_) subscriber->deliver(frame);
+  unflushed_ = true;
+  return true;
+}
+
+void RoomChannel::flush() {
+  if (!unflushed_) return;
+  unflushed_ = false;
+  for (std::size_t i = 0; i < subscribers_.size(); ++i) subscribers_[i]->flush();
 }
 
 }  // namespace mirthwick

@@ -1,58 +1,80 @@
-// The room's broadcast channel of texts: every text sent reaches every
-// subscriber that exists at that moment, all in one order.
+// The room's broadcast channel: every text sent reaches every subscriber
+// that exists at that moment, all in one order. A room's clients and its
+// channel all run on the room's one strand, so the channel takes no lock and
+// a text goes from the sender's read to every client's queue without a hop.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <string>
+#include <string_view>
 #include <vector>
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include "lan_room/relay_limits.hpp"
+#include "lan_room/ws_frame.hpp"
 
 namespace mirthwick {
 
-using SharedText = std::shared_ptr<const std::string>;
-
-// A receiver of the channel. deliver() is called with the channel's lock
-// held, in the channel's one order, and must only queue (never block).
+// A receiver of the channel; deliver() must only queue (never block).
 class RoomSubscriber {
  public:
   virtual ~RoomSubscriber() = default;
-  virtual void deliver(const SharedText& text) = 0;
+  virtual void deliver(const SharedFrame& frame) = 0;
+  // Sends what deliver() queued, as far as it goes without waiting.
+  virtual void flush() {}
 };
 
-// The texts a receiver has not taken yet: at most `capacity`. When a newer
-// text arrives at a full backlog the oldest is lost, so a receiver that fell
-// behind resumes at the oldest text the channel still retains.
-class TextBacklog {
+// The frames a client has not been sent yet, bounded in count and bytes.
+class FrameBacklog {
  public:
-  static constexpr std::size_t capacity = 64;
+  explicit FrameBacklog(const RelayLimits& limits) : max_frames_(limits.backlog_texts), max_bytes_(limits.backlog_bytes) {}
 
-  void push(SharedText text);
-  bool empty() const { return texts_.empty(); }
-  std::size_t size() const { return texts_.size(); }
-  SharedText pop();
-  // Texts lost since the last call.
-  std::size_t take_lost();
+  // False (nothing queued) when the frame would pass either bound.
+  bool push(SharedFrame frame);
+  // Control frames are small and always fit.
+  void push_control(SharedFrame frame);
+  bool empty() const { return frames_.empty(); }
+  std::size_t size() const { return frames_.size(); }
+  std::size_t bytes() const { return bytes_; }
+  // Moves every queued frame to the end of `out`.
+  void take_all(std::deque<SharedFrame>& out);
+  // Frames taken are counted until they are written.
+  void written(std::size_t frames, std::size_t bytes);
+  void clear();
 
  private:
-  std::deque<SharedText> texts_;
-  std::size_t lost_ = 0;
+  std::size_t max_frames_;
+  std::size_t max_bytes_;
+  std::deque<SharedFrame> frames_;
+  std::size_t held_frames_ = 0;  // queued or taken and not yet written
+  std::size_t bytes_ = 0;
 };
 
 class RoomChannel {
  public:
-  static constexpr std::size_t capacity = TextBacklog::capacity;
+  // `strand`: the strand of every client of this room.
+  explicit RoomChannel(boost::asio::any_io_executor strand, RelayLimits limits = {});
+
+  const boost::asio::any_io_executor& strand() const { return strand_; }
+  const RelayLimits& limits() const { return limits_; }
 
   // From now on the subscriber is owed every text sent; none from before.
-  void subscribe(const std::shared_ptr<RoomSubscriber>& subscriber);
-  // Wraps the text once and hands the same pointer to every subscriber.
+  void subscribe(RoomSubscriber* subscriber);
+  void unsubscribe(RoomSubscriber* subscriber);
+  // Frames the text once and hands the same frame to every subscriber.
   // Returns false (the text is discarded) when nobody is subscribed.
-  bool send(std::string text);
+  bool send(std::string_view text);
+  // After a read's texts are sent: every subscriber writes them out, corked
+  // into one gathered write each.
+  void flush();
 
  private:
-  std::mutex mutex_;
-  std::vector<std::weak_ptr<RoomSubscriber>> subscribers_;
+  boost::asio::any_io_executor strand_;
+  RelayLimits limits_;
+  std::vector<RoomSubscriber*> subscribers_;
+  bool unflushed_ = false;
 };
 
 }  // namespace mirthwick

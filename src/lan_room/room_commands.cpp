@@ -6,6 +6,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
 #include "lan_room/beacon.hpp"
 #include "lan_room/lan_address.hpp"
@@ -70,11 +71,11 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_p
   }
   state->running->store(true);
 
-  auto channel = std::make_shared<RoomChannel>();
+  auto channel = std::make_shared<RoomChannel>(asio::make_strand(app.executor));
   auto session = std::make_shared<RoomSession>(std::move(web), std::move(ws));
   asio::co_spawn(strand, accept_web_connections(session, state->running, app, channel, state->room_info),
                  asio::detached);
-  asio::co_spawn(strand, accept_ws_connections(session, state->running, app.executor, channel, state->room_info),
+  asio::co_spawn(strand, accept_ws_connections(session, state->running, channel, state->room_info),
                  asio::detached);
   asio::co_spawn(strand, send_room_beacons(session, state->running, state->room_info, lan), asio::detached);
   state->rooms->replace_current(std::move(session));

@@ -9,7 +9,8 @@
 namespace mirthwick {
 
 // The file for a request path as received (query included), or none; a path
-// holding ".." before its query is never served.
-std::optional<ResolvedAsset> serve_static_asset(const AssetResolver& assets, std::string_view path);
+// holding ".." before its query is never served. The view borrows from
+// `assets`.
+std::optional<AssetView> serve_static_asset(const AssetResolver& assets, std::string_view path);
 
 }  // namespace mirthwick

@@ -9,94 +9,146 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_suffix.hpp>
 
+#include "lan_room/accept_loop.hpp"
 #include "lan_room/relay.hpp"
 #include "lan_room/request_line.hpp"
-#include "lan_room/static_assets.hpp"
 
 namespace mirthwick {
 
+namespace beast = boost::beast;
 using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using boost::system::error_code;
+
 constexpr std::size_t buffer_size = 4096;
 constexpr auto request_limit = std::chrono::seconds(3);
 
-// Waits for the socket op or the time limit, whichever comes first; none on
-// time-out, else the op's error and byte count.
-template <class Op>
-asio::awaitable<std::optional<std::tuple<boost::system::error_code, std::size_t>>> within_limit(Op op) {
-  asio::steady_timer timer(co_await asio::this_coro::executor, request_limit);
-  auto result = co_await (std::move(op) || timer.async_wait(use_nothrow));
-  if (result.index() == 1) co_return std::nullopt;
-  co_return std::get<0>(result);
+// Receives at once when the bytes are already there, which is the usual case
+// (the request follows the connect), so the answer is written on the thread
+// that took the connection; only otherwise waits for the socket to become
+// readable, until `deadline`. None on time-out, else the error and the count.
+asio::awaitable<std::optional<std::pair<error_code, std::size_t>>> receive_by(tcp::socket& socket,
+                                                                             asio::mutable_buffer buffer,
+                                                                             tcp::socket::message_flags flags,
+                                                                             Clock::time_point deadline) {
+  std::optional<asio::steady_timer> timer;
+  for (;;) {
+    error_code ec;
+    std::size_t n = socket.receive(buffer, flags, ec);
+    if (ec != asio::error::would_block) co_return std::pair{ec, n};
+    if (!timer) timer.emplace(co_await asio::this_coro::executor, deadline);
+    auto woke = co_await (socket.async_wait(tcp::socket::wait_read, use_nothrow) || timer->async_wait(use_nothrow));
+    if (woke.index() == 1) co_return std::nullopt;
+    if (auto [wait_error] = std::get<0>(woke); wait_error) co_return std::pair{wait_error, std::size_t{0}};
+  }
+}
+
+// Writes the buffers in one gather write while the socket takes them and waits
+// for room only for what is left. Errors are dropped: the caller closes.
+template <class Buffers>
+asio::awaitable<void> send_all(tcp::socket& socket, const Buffers& buffers) {
+  error_code ec;
+  std::size_t sent = socket.send(buffers, 0, ec);
+  if (ec && ec != asio::error::would_block) co_return;
+  if (sent == asio::buffer_size(buffers)) co_return;
+  beast::buffers_suffix<Buffers> rest(buffers);
+  rest.consume(sent);
+  co_await asio::async_write(socket, rest, use_nothrow);
+}
+
+// After a 200 or 404 the sending direction is shut down before the close;
+// a 405 is closed directly. Failures are ignored.
+void close_after(tcp::socket& socket, const WebAnswer& answer) {
+  error_code ignored;
+  if (answer.shutdown_first) socket.shutdown(tcp::socket::shutdown_send, ignored);
+  socket.close(ignored);
+}
+
+// The rest of an answer that the socket did not take at once.
+asio::awaitable<void> finish_answer(tcp::socket socket, WebAnswer answer, std::size_t sent) {
+  beast::buffers_suffix<std::array<asio::const_buffer, 2>> rest(answer.buffers());
+  rest.consume(sent);
+  co_await asio::async_write(socket, rest, use_nothrow);
+  close_after(socket, answer);
 }
 
 }  // namespace
-
-std::string ok_head(const std::string& content_type, std::size_t length) {
-  return "HTTP/1.1 200 OK\r\nContent-Type: " + content_type + "\r\nContent-Length: " + std::to_string(length) +
-         "\r\nCache-Control: no-cache\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
-}
-
 
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
                                              std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
                                              std::shared_ptr<RoomChannel> channel,
                                              std::shared_ptr<RoomInfo> room_info) {
-  tcp::acceptor& acceptor = session->web_acceptor();
-  while (acceptor.is_open() && running->load()) {
-    asio::any_io_executor connection_strand = asio::make_strand(app.executor);
-    auto [ec, socket] = co_await acceptor.async_accept(connection_strand, use_nothrow);
-    if (!ec) {
-      asio::co_spawn(connection_strand, handle_web_connection(std::move(socket), app, channel, room_info),
-                     asio::detached);
-    }
+  AcceptOptions options;
+  options.socket_executor = [&] { return asio::any_io_executor(asio::make_strand(app.executor)); };
+  options.start = [&](tcp::socket socket, ConnectionSlot slot) {
+    answer_or_spawn(std::move(socket), std::move(slot), app, channel, room_info);
+  };
+  co_await accept_loop(session->web_acceptor(), std::move(running), std::move(options));
+}
+
+void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app, std::shared_ptr<RoomChannel> channel,
+                     std::shared_ptr<RoomInfo> room_info) {
+  error_code ec;
+  socket.non_blocking(true, ec);
+  std::array<char, buffer_size> buffer;
+  std::size_t peeked = socket.receive(asio::buffer(buffer), tcp::socket::message_peek, ec);
+  if (ec == asio::error::would_block || (!ec && asks_for_upgrade(std::string_view(buffer.data(), peeked)))) {
+    asio::any_io_executor strand = socket.get_executor();
+    asio::co_spawn(strand,
+                   holding(std::move(slot),
+                           handle_web_connection(std::move(socket), app, std::move(channel), std::move(room_info))),
+                   asio::detached);
+    return;
   }
-  boost::system::error_code ignored;
-  acceptor.close(ignored);
+  if (ec || peeked == 0) return;  // the socket closes as it goes
+  channel.reset();
+  room_info.reset();
+
+  // The peeked bytes are waiting, so this read takes them without a wait.
+  std::size_t read = socket.receive(asio::buffer(buffer), 0, ec);
+  if (ec || read == 0) return;
+  WebAnswer answer = answer_request(std::string_view(buffer.data(), read), app.assets);
+  const auto buffers = answer.buffers();
+  std::size_t sent = socket.send(buffers, 0, ec);
+  if ((!ec || ec == asio::error::would_block) && sent < asio::buffer_size(buffers)) {
+    asio::any_io_executor strand = socket.get_executor();
+    asio::co_spawn(strand, holding(std::move(slot), finish_answer(std::move(socket), std::move(answer), sent)),
+                   asio::detached);
+    return;
+  }
+  close_after(socket, answer);
 }
 
 asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle app,
                                             std::shared_ptr<RoomChannel> channel,
                                             std::shared_ptr<RoomInfo> room_info) {
+  error_code ignored;
+  socket.non_blocking(true, ignored);
   std::array<char, buffer_size> buffer{};
-  auto peeked = co_await within_limit(
-      socket.async_receive(asio::buffer(buffer), tcp::socket::message_peek, use_nothrow));
-  if (!peeked || std::get<0>(*peeked) || std::get<1>(*peeked) == 0) co_return;
+  auto peeked =
+      co_await receive_by(socket, asio::buffer(buffer), tcp::socket::message_peek, Clock::now() + request_limit);
+  if (!peeked || peeked->first || peeked->second == 0) co_return;
 
-  if (asks_for_upgrade(std::string_view(buffer.data(), std::get<1>(*peeked)))) {
+  if (asks_for_upgrade(std::string_view(buffer.data(), peeked->second))) {
+    socket.non_blocking(false, ignored);
     co_await upgrade_and_relay(std::move(socket), std::move(channel), std::move(room_info));
     co_return;
   }
   channel.reset();
   room_info.reset();
 
-  auto read = co_await within_limit(socket.async_read_some(asio::buffer(buffer), use_nothrow));
-  if (!read || std::get<0>(*read) || std::get<1>(*read) == 0) co_return;
+  // The peeked bytes are waiting, so this read takes them without a wait.
+  auto read = co_await receive_by(socket, asio::buffer(buffer), 0, Clock::now() + request_limit);
+  if (!read || read->first || read->second == 0) co_return;
 
-  RequestLine request = parse_request_line(std::string_view(buffer.data(), std::get<1>(*read)));
-  boost::system::error_code ignored;
-  if (request.method != "GET" && request.method != "HEAD") {
-    co_await asio::async_write(socket, asio::buffer(method_not_allowed_answer), use_nothrow);
-    socket.close(ignored);
-    co_return;
-  }
-
-  std::optional<ResolvedAsset> file;
-  if (app.assets) file = serve_static_asset(*app.assets, request.path);
-  const bool with_body = request.method == "GET";
-  if (file) {
-    std::string head = ok_head(file->content_type, file->bytes.size());
-    co_await asio::async_write(socket, asio::buffer(head), use_nothrow);
-    if (with_body) co_await asio::async_write(socket, asio::buffer(file->bytes), use_nothrow);
-  } else {
-    co_await asio::async_write(socket, asio::buffer(not_found_head), use_nothrow);
-    if (with_body) co_await asio::async_write(socket, asio::buffer(not_found_body), use_nothrow);
-  }
-  socket.shutdown(tcp::socket::shutdown_send, ignored);
-  socket.close(ignored);
+  WebAnswer answer = answer_request(std::string_view(buffer.data(), read->second), app.assets);
+  co_await send_all(socket, answer.buffers());
+  close_after(socket, answer);
 }
 
 }  // namespace mirthwick

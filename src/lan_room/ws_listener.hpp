@@ -16,7 +16,6 @@ namespace mirthwick {
 // `session`. Runs on the rooms' strand until the room is closed or stopped.
 asio::awaitable<void> accept_ws_connections(std::shared_ptr<RoomSession> session,
                                             std::shared_ptr<std::atomic<bool>> running,
-                                            asio::any_io_executor connections,
                                             std::shared_ptr<RoomChannel> channel,
                                             std::shared_ptr<RoomInfo> room_info);
 

@@ -1,6 +1,7 @@
 #include "text/utf8.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace mirthwick {
 
@@ -59,6 +60,14 @@ std::size_t previous_start(std::string_view text, std::size_t end) {
 
 bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
+    // Runs of ASCII, eight bytes at a time.
+    while (bytes.size() >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data(), 8);
+      if (word & 0x8080808080808080ULL) break;
+      bytes.remove_prefix(8);
+    }
+    if (bytes.empty()) break;
     Step step = decode_one(bytes);
     if (!step.valid) return false;
     bytes.remove_prefix(step.length);

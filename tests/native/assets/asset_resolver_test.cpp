@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/brotli_inflate.hpp"
 #include "assets/embedded_files.hpp"
 
 namespace mirthwick {
@@ -197,6 +198,36 @@ TEST(AssetResolver, BuiltInTableServesThePageAndEveryFile) {
     EXPECT_FALSE(answer->bytes.empty()) << file.key;
     EXPECT_FALSE(answer->content_type.empty()) << file.key;
   }
+}
+
+// A found file lends the table's own brotli stream (no copy) and bytes that
+// were inflated once, when the resolver was made: every call sees the same.
+TEST(AssetResolver, FindLendsTheEmbeddedStreamAndBytesInflatedOnce) {
+  const AssetResolver resolver(embedded_files());
+  for (const auto& file : embedded_files()) {
+    auto first = resolver.find(file.key.substr(1));
+    auto again = resolver.find(file.key.substr(1));
+    ASSERT_TRUE(first && again) << file.key;
+    EXPECT_EQ(first->brotli.data(), file.brotli.data()) << file.key;
+    EXPECT_EQ(first->brotli.size(), file.brotli.size()) << file.key;
+    EXPECT_EQ(first->bytes.data(), again->bytes.data()) << file.key;
+    EXPECT_EQ(brotli_inflate(first->brotli), std::string(first->bytes)) << file.key;
+    EXPECT_EQ(resolver.get(file.key.substr(1))->bytes, first->bytes) << file.key;
+  }
+}
+
+TEST(AssetResolver, ACorruptStreamIsNeverFound) {
+  const std::string page = compress(kPage);
+  const unsigned char garbage[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x13};
+  const EmbeddedFile files[] = {
+      {"/assets/broken.js", garbage},
+      {"/index.html", {reinterpret_cast<const unsigned char*>(page.data()), page.size()}},
+  };
+  const AssetResolver resolver(files);
+  EXPECT_FALSE(resolver.find("assets/broken.js").has_value());
+  EXPECT_FALSE(resolver.get("assets/broken.js").has_value());
+  ASSERT_TRUE(resolver.find("join").has_value());
+  EXPECT_EQ(resolver.find("join")->bytes, kPage);
 }
 
 // The web client's ten files as built, with the types the window and the

@@ -113,8 +113,8 @@ TEST_F(Relay, BinaryAndPingsAreRelayedToNobody) {
   EXPECT_EQ(b->read(), "after");
 }
 
-TEST_F(Relay, AClientFarBehindResumesAtTheOldestTextKept) {
-  constexpr int texts = 300;
+TEST_F(Relay, AClientFarBehindGetsEveryTextKeptThenA1013Close) {
+  constexpr int texts = 300;  // 19 MiB: more than a client's backlog holds
   const std::string pad(64 * 1024, 'p');
   // Never reads until the others are done, with a small receive buffer.
   auto lagging = std::make_unique<WsClient>(9527, "/", "127.0.0.1", 4096);
@@ -125,31 +125,26 @@ TEST_F(Relay, AClientFarBehindResumesAtTheOldestTextKept) {
   std::vector<int> reader_seen;
   std::thread reading([&] {
     while (auto text = reader->read()) {
-      if (*text == "from-lagging") break;
+      if (*text == "last") break;
       if (text->rfind("n", 0) == 0) reader_seen.push_back(std::stoi(text->substr(1, text->find(' ') - 1)));
     }
   });
   for (int i = 0; i < texts; ++i) sender.send("n" + std::to_string(i) + " " + pad);
   sender.send("last");
+  reading.join();
+  ASSERT_EQ(reader_seen.size(), static_cast<std::size_t>(texts)) << "a reading client lost texts";
 
   std::vector<int> lagging_seen;
   bool got_last = false;
   while (auto text = lagging->read()) {
-    if (*text == "last") {
-      got_last = true;
-      break;
-    }
+    if (*text == "last") got_last = true;
     if (text->rfind("n", 0) == 0) lagging_seen.push_back(std::stoi(text->substr(1, text->find(' ') - 1)));
   }
-  EXPECT_TRUE(got_last) << "the lagging client went silent";
-  EXPECT_LT(lagging_seen.size(), static_cast<std::size_t>(texts)) << "it never fell behind";
-  for (std::size_t i = 1; i < lagging_seen.size(); ++i) EXPECT_LT(lagging_seen[i - 1], lagging_seen[i]);
-
-  // Its own texts still reach the others.
-  lagging->send("from-lagging");
-  reading.join();
-  EXPECT_FALSE(reader_seen.empty());
-  EXPECT_EQ(reader_seen.back(), texts - 1);
+  EXPECT_FALSE(got_last) << "it never fell behind";
+  EXPECT_EQ(lagging->close_code(), 1013) << "it must be told why it stops receiving";
+  ASSERT_FALSE(lagging_seen.empty());
+  // No text skipped before the close: the client never drops out of step silently.
+  for (std::size_t i = 0; i < lagging_seen.size(); ++i) EXPECT_EQ(lagging_seen[i], static_cast<int>(i));
 }
 
 TEST_F(Relay, OpenConnectionsOutliveTheRoom) {

@@ -67,6 +67,24 @@ TEST(RoomBeaconReader, NestingFarBeyondTheThreadsStackIsRead) {
   ASSERT_FALSE(field.ok());
   EXPECT_EQ(field.error().rfind("invalid type: sequence, expected a string", 0), 0u) << field.error();
   EXPECT_FALSE(parse_room_beacon(R"({"roomId":"1","x":)" + std::string(levels, '[')).ok());
+
+  // A fault deep inside a skipped member still refuses the record.
+  const std::string faults[] = {"1,,2", "[}", "\"open", "tru", "{1:2}", "01"};
+  for (const auto& fault : faults) {
+    const std::string bad = std::string(levels, '[') + fault + std::string(levels, ']');
+    EXPECT_FALSE(parse_room_beacon(R"({"roomId":"1","x":)" + bad + "," + fields + "}").ok()) << fault;
+  }
+}
+
+TEST(RoomBeaconReader, SkipsMembersOfAnyDepth) {
+  const std::string deep = std::string(60000, '[') + "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') +
+                           "}" + std::string(60000, ']');
+  auto read = parse_room_beacon(R"({"roomId":"1","x":)" + deep +
+                                R"(,"hostName":"h","wsUrl":"w","webUrl":"u","locked":true,"playerCount":7})");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value().playerCount, 7u);
+  // Nesting left open is refused like any other unfinished value.
+  EXPECT_FALSE(parse_room_beacon(R"({"roomId":"1","x":)" + std::string(60000, '[')).ok());
 }
 
 TEST(RoomBeaconReader, AcceptsEveryValidForm) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -22,15 +21,6 @@ bool refuses(std::uint16_t port) {
   boost::system::error_code ec;
   socket.connect(tcp::endpoint(asio::ip::make_address(test::lan_address), port), ec);
   return ec == asio::error::connection_refused;
-}
-
-// A stopped room's listeners close at once; allow the queued close to run.
-bool becomes_refused(std::uint16_t port) {
-  for (int i = 0; i < 100; ++i) {
-    if (refuses(port)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 std::unique_ptr<WsClient> join(std::uint16_t port, const std::string& path, const std::string& marker) {
@@ -63,9 +53,10 @@ TEST(RoomLifecycle, FiftyRestartsEachOwnBothPortsAndAChannelOfTheirOwn) {
     old_web = std::move(web);
     if (::testing::Test::HasFailure()) break;
   }
+  // The stop answers only once the listeners are closed: both ports refuse at once.
   service.call("stop_host_room");
-  EXPECT_TRUE(becomes_refused(9526));
-  EXPECT_TRUE(becomes_refused(9527));
+  EXPECT_TRUE(refuses(9526));
+  EXPECT_TRUE(refuses(9527));
   old_ws->send("after-stop");
   EXPECT_EQ(old_web->read(), "after-stop");
 }

@@ -3,9 +3,13 @@
 // do not add up.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
+#include "assets/brotli_inflate.hpp"
 #include "lan_room/web_server.hpp"
 #include "support/room_service.hpp"
 #include "support/test_assets.hpp"
@@ -20,6 +24,20 @@ std::string ok(const std::string& type, const std::string& body, bool with_body 
 }
 
 const std::string not_found = std::string(not_found_head) + std::string(not_found_body);
+
+// A file's brotli stream as embedded in the table.
+std::string packed(std::string_view path) {
+  auto file = test::test_assets().find(path);
+  return file ? std::string(reinterpret_cast<const char*>(file->brotli.data()), file->brotli.size()) : "";
+}
+
+std::string br(const std::string& type, const std::string& stream, bool with_body = true) {
+  return ok_head(type, stream.size(), true) + (with_body ? stream : "");
+}
+
+std::string get(const std::string& path, const std::string& header_lines = "", const std::string& method = "GET") {
+  return method + " " + path + " HTTP/1.1\r\nHost: x\r\n" + header_lines + "\r\n";
+}
 
 struct HttpCase {
   const char* name;
@@ -101,6 +119,73 @@ TEST_F(WebServer, AnswersEachRawRequestExactly) {
     RawAnswer a = answers[i].get();
     EXPECT_FALSE(a.timed_out) << cases[i].name << ": the server did not close the connection";
     EXPECT_EQ(a.bytes, cases[i].answer) << cases[i].name;
+  }
+}
+
+TEST_F(WebServer, SendsTheEmbeddedBrotliAsItIsToAClientThatTakesIt) {
+  using namespace test;
+  const std::string game = packed("assets/game-Bq2xR0aa.js");
+  ASSERT_LT(game.size() * 2, game_js.size()) << "the fixture must compress well";
+  ASSERT_GE(packed("app-icon.png").size(), icon_png.size()) << "the fixture must not compress";
+  const std::string script = "/assets/game-Bq2xR0aa.js";
+  const std::string browser = "Accept-Encoding: gzip, deflate, br\r\n";
+  const std::string type = "text/javascript";
+  const std::vector<HttpCase> cases = {
+      {"a browser's list", get(script, browser), br(type, game)},
+      {"br alone, upper case", get(script, "ACCEPT-ENCODING: BR\r\n"), br(type, game)},
+      {"the wildcard", get(script, "Accept-Encoding: *\r\n"), br(type, game)},
+      {"no Accept-Encoding", get(script), ok(type, game_js)},
+      {"gzip only", get(script, "Accept-Encoding: gzip\r\n"), ok(type, game_js)},
+      {"br refused with q=0", get(script, "Accept-Encoding: gzip, br;q=0\r\n"), ok(type, game_js)},
+      {"HEAD with br", get(script, browser, "HEAD"), br(type, game, false)},
+      {"HEAD without br", get(script, "", "HEAD"), ok(type, game_js, false)},
+      {"a path with no file gets the page's own encoding", get("/join", browser),
+       packed("index.html").size() < index_html.size() ? br("text/html", packed("index.html"))
+                                                        : ok("text/html", index_html)},
+      {"a file whose stream is no smaller goes plain", get("/app-icon.png", browser), ok("image/png", icon_png)},
+      {"Accept-Encoding beyond the one read is not seen",
+       get(script, "X-Pad: " + std::string(5000, 'a') + "\r\n" + browser), ok(type, game_js)},
+      {"404 stays plain", get("/../x", browser), not_found},
+      {"405 stays plain", get("/", browser, "POST"), std::string(method_not_allowed_answer)},
+  };
+  std::vector<std::future<RawAnswer>> answers;
+  for (const auto& c : cases) {
+    answers.push_back(std::async(std::launch::async, [&c] { return raw_exchange(9526, c.request); }));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    RawAnswer a = answers[i].get();
+    EXPECT_FALSE(a.timed_out) << cases[i].name;
+    EXPECT_EQ(a.bytes, cases[i].answer) << cases[i].name;
+  }
+}
+
+TEST_F(WebServer, ABrotliBodyDecodesToTheFileByteForByte) {
+  RawAnswer a = test::raw_exchange(9526, get("/assets/game-Bq2xR0aa.js", "Accept-Encoding: br\r\n"));
+  const std::size_t body_start = a.bytes.find("\r\n\r\n");
+  ASSERT_NE(body_start, std::string::npos);
+  const std::string_view body = std::string_view(a.bytes).substr(body_start + 4);
+  auto decoded = brotli_inflate({reinterpret_cast<const unsigned char*>(body.data()), body.size()});
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, test::game_js);
+}
+
+// The client reads only after a pause, through a small receive window, so the
+// server's socket cannot take the answer at once and the rest goes out later.
+TEST_F(WebServer, AnAnswerLargerThanTheSocketTakesArrivesWhole) {
+  for (const std::string method : {"GET", "HEAD"}) {
+    boost::asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address(test::lan_address), 9526));
+    boost::asio::write(socket, boost::asio::buffer(get("/assets/large-Pw3mK1ab.mp3", "", method)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string bytes;
+    boost::system::error_code ec;
+    std::array<char, 65536> chunk;
+    while (!ec) bytes.append(chunk.data(), socket.read_some(boost::asio::buffer(chunk), ec));
+    EXPECT_EQ(ec, boost::asio::error::eof) << method;
+    EXPECT_EQ(bytes, ok("audio/mpeg", test::large_mp3, method == "GET")) << method;
   }
 }
 

@@ -65,6 +65,8 @@ class WsClient {
   // connection ends.
   std::optional<std::string> read(std::chrono::milliseconds limit = std::chrono::seconds(5));
   void close();
+  // The code of the close frame the server sent, once read() has ended.
+  std::uint16_t close_code() const { return ws_.reason().code; }
 
  private:
   boost::asio::io_context io_;

@@ -9,10 +9,10 @@ namespace mirthwick::test {
 
 namespace {
 
-std::vector<unsigned char> compress(const std::string& bytes) {
+std::vector<unsigned char> compress(const std::string& bytes, int quality = BROTLI_DEFAULT_QUALITY) {
   std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
   std::size_t size = out.size();
-  BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+  BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
                         reinterpret_cast<const uint8_t*>(bytes.data()), &size, out.data());
   out.resize(size);
   return out;
@@ -30,6 +30,8 @@ struct Table {
         {"/assets/index-5uYGlYbS.css", compress(style_css)},
         {"/assets/dice-raw-DjMVdAO5.mp3", compress(dice_mp3)},
         {"/app-icon.png", compress(icon_png)},
+        {"/assets/game-Bq2xR0aa.js", compress(game_js)},
+        {"/assets/large-Pw3mK1ab.mp3", compress(large_mp3, 1)},
     };
     for (const auto& [key, data] : storage) files.push_back(EmbeddedFile{key, std::span(data)});
     resolver = AssetResolver(std::span<const EmbeddedFile>(files));

@@ -1,0 +1,46 @@
+// The accept loop that both room ports share: it counts each port's open
+// connections and refuses those beyond its cap at once, and it pauses instead
+// of spinning while the process is out of descriptors.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include "lan_room/net.hpp"
+
+namespace mirthwick {
+
+// Open connections a port holds at most: far beyond a table of 20, well
+// within the usual 1024 descriptors for both ports together.
+inline constexpr std::size_t connections_per_port = 256;
+// Of those, one device's address holds at most this many, so that one device
+// cannot take a port from the others. Loopback peers (the host's own page,
+// the public tunnel's client for every guest it carries) count only towards
+// the port's cap.
+inline constexpr std::size_t connections_per_address = 64;
+
+// Held by a connection's task for its whole life; releasing it frees the slot.
+using ConnectionSlot = std::shared_ptr<void>;
+
+// Runs `work` while holding `slot`.
+asio::awaitable<void> holding(ConnectionSlot slot, asio::awaitable<void> work);
+
+struct AcceptOptions {
+  std::size_t cap = connections_per_port;
+  std::size_t cap_per_address = connections_per_address;
+  // The executor that each accepted socket is made on.
+  std::function<asio::any_io_executor()> socket_executor;
+  // Starts the task of an accepted connection (must not wait for it).
+  std::function<void(tcp::socket, ConnectionSlot)> start;
+};
+
+// Accepts on `acceptor` until it is closed or `running` goes off, then
+// closes it. The acceptor must outlive the loop.
+asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, std::shared_ptr<std::atomic<bool>> running,
+                                  AcceptOptions options);
+
+}  // namespace mirthwick
