@@ -1,19 +1,14 @@
 #include "assets/content_type.hpp"
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <utility>
+
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The text after the last ".", or the whole path when it has none.
 std::string suffix_of(std::string_view path) {
@@ -82,6 +77,27 @@ std::string_view by_fallback(std::string_view suffix) {
 }
 
 }  // namespace
+
+std::string content_type_by_ending(std::string_view path) {
+  const std::string lower = ascii_lower(path);
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> types = {{
+      {".html", html_page_type},
+      {".js", "application/javascript; charset=utf-8"},
+      {".mjs", "application/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".mp3", "audio/mpeg"},
+      {".wav", "audio/wav"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".json", "application/json; charset=utf-8"},
+  }};
+  for (const auto& [ending, type] : types) {
+    if (lower.ends_with(ending)) return std::string(type);
+  }
+  return "application/octet-stream";
+}
 
 std::string content_type_for(std::string_view path, std::string_view bytes) {
   std::string suffix = suffix_of(path);

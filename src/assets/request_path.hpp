@@ -10,9 +10,6 @@ namespace mirthwick::request_path {
 // invalid sequence becoming U+FFFD. A "%" without two hex digits stays.
 std::string percent_decode(std::string_view path);
 
-// Replaces every invalid UTF-8 sequence (maximal subpart) with U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 // "/" followed by the path's segments: "/" and "\" separate segments, empty
 // and "." segments are dropped, ".." stays a segment of its own.
 std::string table_key(std::string_view path);

@@ -19,7 +19,7 @@ namespace http = beast::http;
 
 namespace {
 
-asio::awaitable<void> serve_one(tcp::socket socket, AppHandle app) {
+asio::awaitable<void> serve_one(tcp::socket socket, ServicesHandle app) {
   beast::tcp_stream stream(std::move(socket));
   stream.expires_after(std::chrono::seconds(10));
   beast::flat_buffer buffer;
@@ -57,7 +57,7 @@ asio::awaitable<void> serve_one(tcp::socket socket, AppHandle app) {
   stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
-asio::awaitable<void> accept_loop(std::shared_ptr<tcp::acceptor> acceptor, AppHandle app) {
+asio::awaitable<void> accept_loop(std::shared_ptr<tcp::acceptor> acceptor, ServicesHandle app) {
   while (acceptor->is_open()) {
     asio::any_io_executor strand = asio::make_strand(app.executor);
     auto [ec, socket] = co_await acceptor->async_accept(strand, use_nothrow);
@@ -67,7 +67,7 @@ asio::awaitable<void> accept_loop(std::shared_ptr<tcp::acceptor> acceptor, AppHa
 
 }  // namespace
 
-std::uint16_t start_assets_server(const AppHandle& app, std::uint16_t port) {
+std::uint16_t start_assets_server(const ServicesHandle& app, std::uint16_t port) {
   auto acceptor = std::make_shared<tcp::acceptor>(asio::make_strand(app.executor));
   tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   boost::system::error_code ec;

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "lan_room/net.hpp"
-#include "lib/app_handle.hpp"
+#include "lan_room/services_handle.hpp"
 
 namespace mirthwick {
 
 // Binds 127.0.0.1:port (0 = any free port) and starts accepting; returns the
 // bound port, or 0 when it cannot bind.
-std::uint16_t start_assets_server(const AppHandle& app, std::uint16_t port);
+std::uint16_t start_assets_server(const ServicesHandle& app, std::uint16_t port);
 
 }  // namespace mirthwick

@@ -17,9 +17,9 @@
 #include "assets/embedded_files.hpp"
 #include "harness/assets_server.hpp"
 #include "lan_room/host_state.hpp"
-#include "lib/async_runtime.hpp"
-#include "lib/command_table.hpp"
-#include "lib/descriptor_limit.hpp"
+#include "commands/command_table.hpp"
+#include "runtime/async_runtime.hpp"
+#include "runtime/descriptor_limit.hpp"
 #include "tunnel/tunnel_stop.hpp"
 
 namespace {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   raise_descriptor_limit();
   AsyncRuntime runtime;
   AssetResolver resolver(embedded_files());
-  AppHandle app{runtime.executor(), &resolver};
+  ServicesHandle app{runtime.executor(), &resolver};
   auto state = std::make_shared<HostState>();
   AnswerWriter writer;
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
                               : failure_line(id, payload));
     };
     std::string name(*cmd);
-    if (dispatch_command(name, args, CallContext{app, state}, respond) == Dispatch::not_handled) {
+    if (dispatch_command(name, args, CommandContext{app, state}, respond) == Dispatch::not_handled) {
       respond(false, "Command " + name + " not found");
     }
   }

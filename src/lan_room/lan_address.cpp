@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "lan_room/text_util.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lan_room/text_util.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 

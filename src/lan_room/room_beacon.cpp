@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "lan_room/json_cursor.hpp"
 
 namespace mirthwick {
 
@@ -83,25 +82,6 @@ std::string room_beacon_list_to_json(const std::vector<RoomBeacon>& beacons) {
   out.reserve(128);
   serialize_room_beacon_list(out, beacons);
   return out;
-}
-
-Outcome<RoomBeacon> parse_room_beacon(std::string_view text) {
-  JsonCursor cursor(text);
-  RoomBeacon beacon;
-  auto read_field = [&](std::size_t i) {
-    switch (i) {
-      case 0: return cursor.read_string(beacon.roomId);
-      case 1: return cursor.read_string(beacon.hostName);
-      case 2: return cursor.read_string(beacon.wsUrl);
-      case 3: return cursor.read_string(beacon.webUrl);
-      case 4: return cursor.read_bool(beacon.locked);
-      default: return cursor.read_u64(beacon.playerCount);
-    }
-  };
-  if (!cursor.read_record("struct RoomBeacon", beacon_keys, read_field) || !cursor.expect_end()) {
-    return Outcome<RoomBeacon>::failure(cursor.error());
-  }
-  return Outcome<RoomBeacon>::success(std::move(beacon));
 }
 
 }  // namespace mirthwick

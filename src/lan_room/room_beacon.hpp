@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lan_room/outcome.hpp"
+#include "runtime/outcome.hpp"
 
 namespace mirthwick {
 

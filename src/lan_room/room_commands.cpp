@@ -12,7 +12,7 @@
 #include "lan_room/lan_address.hpp"
 #include "lan_room/room_channel.hpp"
 #include "lan_room/room_control.hpp"
-#include "lan_room/text_util.hpp"
+#include "text/os_error.hpp"
 #include "lan_room/web_server.hpp"
 #include "lan_room/ws_listener.hpp"
 #include "tunnel/tunnel_stop.hpp"
@@ -41,7 +41,7 @@ void clear_room(HostState& state) {
 
 // The synchronous part of the start, on the rooms' strand: nothing of another
 // start or stop interleaves with it.
-asio::awaitable<Outcome<RoomBeacon>> open_room(AppHandle app, std::shared_ptr<HostState> state, RoomBeacon record,
+asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_ptr<HostState> state, RoomBeacon record,
                                                asio::ip::address_v4 lan) {
   auto strand = co_await asio::this_coro::executor;
   state->rooms->replace_current(nullptr);
@@ -56,7 +56,7 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(AppHandle app, std::shared_ptr<Ho
     failed = "9527 端口监听失败: ";
   }
   if (failed) {
-    std::string line = failed + system_error_text(ec);
+    std::string line = failed + os_error_text(ec);
     std::fprintf(stderr, "%s\n", line.c_str());
     boost::system::error_code ignored;
     web.close(ignored);
@@ -84,7 +84,7 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(AppHandle app, std::shared_ptr<Ho
 
 }  // namespace
 
-asio::awaitable<Outcome<RoomBeacon>> start_host_room(AppHandle app, std::shared_ptr<HostState> state,
+asio::awaitable<Outcome<RoomBeacon>> start_host_room(ServicesHandle app, std::shared_ptr<HostState> state,
                                                      std::string room_id, std::string host_name) {
   state->running->store(false);
   co_await stop_current_room(state->rooms);

@@ -7,7 +7,8 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "lan_room/text_util.hpp"
+#include "text/os_error.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 
@@ -27,7 +28,7 @@ asio::awaitable<Outcome<std::vector<RoomBeacon>>> scan_lan_rooms() {
   boost::system::error_code ec;
   socket.open(udp::v4(), ec);
   if (!ec) socket.bind(udp::endpoint(asio::ip::address_v4::any(), BEACON_PORT), ec);
-  if (ec) co_return Result::failure("绑定扫描端口失败: " + system_error_text(ec));
+  if (ec) co_return Result::failure("绑定扫描端口失败: " + os_error_text(ec));
 
   const auto deadline = std::chrono::steady_clock::now() + scan_window;
   std::unordered_map<std::string, RoomBeacon> rooms;

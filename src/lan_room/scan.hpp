@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lan_room/net.hpp"
-#include "lan_room/outcome.hpp"
+#include "runtime/outcome.hpp"
 #include "lan_room/room_beacon.hpp"
 
 namespace mirthwick {

@@ -1,37 +1,10 @@
 #include "lan_room/static_assets.hpp"
 
-#include <array>
 #include <string>
-#include <utility>
+
+#include "assets/content_type.hpp"
 
 namespace mirthwick {
-
-namespace {
-
-std::string type_for_suffix(std::string path) {
-  for (char& c : path) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> types = {{
-      {".html", "text/html; charset=utf-8"},
-      {".js", "application/javascript; charset=utf-8"},
-      {".mjs", "application/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".mp3", "audio/mpeg"},
-      {".wav", "audio/wav"},
-      {".svg", "image/svg+xml"},
-      {".png", "image/png"},
-      {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},
-      {".json", "application/json; charset=utf-8"},
-  }};
-  for (const auto& [suffix, type] : types) {
-    if (path.ends_with(suffix)) return std::string(type);
-  }
-  return "application/octet-stream";
-}
-
-}  // namespace
 
 std::optional<AssetView> serve_static_asset(const AssetResolver& assets, std::string_view path) {
   if (auto q = path.find('?'); q != std::string_view::npos) path = path.substr(0, q);
@@ -40,12 +13,12 @@ std::optional<AssetView> serve_static_asset(const AssetResolver& assets, std::st
   if (relative.find("..") != std::string::npos) return std::nullopt;
 
   if (auto found = assets.find(relative)) {
-    if (found->content_type.empty()) found->content_type = type_for_suffix(relative);
+    if (found->content_type.empty()) found->content_type = content_type_by_ending(relative);
     return found;
   }
   if (relative.find('.') != std::string::npos) return std::nullopt;
   if (auto index = assets.find("index.html")) {
-    index->content_type = "text/html; charset=utf-8";
+    index->content_type = html_page_type;
     return index;
   }
   return std::nullopt;

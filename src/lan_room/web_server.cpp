@@ -80,7 +80,7 @@ asio::awaitable<void> finish_answer(tcp::socket socket, WebAnswer answer, std::s
 }  // namespace
 
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
-                                             std::shared_ptr<std::atomic<bool>> running, AppHandle app,
+                                             std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
                                              std::shared_ptr<RoomChannel> channel,
                                              std::shared_ptr<RoomInfo> room_info) {
   AcceptOptions options;
@@ -91,7 +91,7 @@ asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> sessio
   co_await accept_loop(session->web_acceptor(), std::move(running), std::move(options));
 }
 
-void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, AppHandle app, std::shared_ptr<RoomChannel> channel,
+void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app, std::shared_ptr<RoomChannel> channel,
                      std::shared_ptr<RoomInfo> room_info) {
   error_code ec;
   socket.non_blocking(true, ec);
@@ -124,7 +124,7 @@ void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, AppHandle app, std
   close_after(socket, answer);
 }
 
-asio::awaitable<void> handle_web_connection(tcp::socket socket, AppHandle app,
+asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle app,
                                             std::shared_ptr<RoomChannel> channel,
                                             std::shared_ptr<RoomInfo> room_info) {
   error_code ignored;

@@ -12,15 +12,15 @@
 #include "lan_room/net.hpp"
 #include "lan_room/room_channel.hpp"
 #include "lan_room/room_control.hpp"
+#include "lan_room/services_handle.hpp"
 #include "lan_room/web_answer.hpp"
-#include "lib/app_handle.hpp"
 
 namespace mirthwick {
 
 // The listener of one room; its acceptor is bound already and belongs to
 // `session`. Runs on the rooms' strand until the room is closed or stopped.
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
-                                             std::shared_ptr<std::atomic<bool>> running, AppHandle app,
+                                             std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
                                              std::shared_ptr<RoomChannel> channel,
                                              std::shared_ptr<RoomInfo> room_info);
 
@@ -29,11 +29,11 @@ asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> sessio
 // anything; otherwise starts handle_web_connection (or the rest of the write)
 // on the socket's executor, which must be a strand of the connection's own.
 // Never waits. The port's `slot` is held until the connection is done.
-void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, AppHandle app, std::shared_ptr<RoomChannel> channel,
+void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app, std::shared_ptr<RoomChannel> channel,
                      std::shared_ptr<RoomInfo> room_info);
 
 // Answers exactly one request, or upgrades; runs on the connection's strand.
-asio::awaitable<void> handle_web_connection(tcp::socket socket, AppHandle app,
+asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle app,
                                             std::shared_ptr<RoomChannel> channel,
                                             std::shared_ptr<RoomInfo> room_info);
 

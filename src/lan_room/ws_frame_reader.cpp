@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lan_room/text_util.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "assets/embedded_files.hpp"
-#include "lan_room/host_state.hpp"
-#include "lib/async_runtime.hpp"
+#include "runtime/async_runtime.hpp"
 #include "shell/app_dirs.hpp"
 #include "shell/app_plugin.hpp"
 #include "shell/asset_scheme.hpp"
@@ -40,7 +39,7 @@ struct RunningApp {
         router(context.permissions, *plugins, std::move(h)) {}
 
   CallContext call_context() {
-    return CallContext{AppHandle{runtime.executor(), &resolver}, states->get<HostState>()};
+    return CallContext{runtime.executor(), &resolver};
   }
 };
 

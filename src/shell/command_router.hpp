@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "lib/command_table.hpp"
+#include "shell/call_context.hpp"
 #include "manifest/app_context.hpp"
 #include "shell/invocation.hpp"
 #include "shell/plugin_registry.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/command_table.hpp"
+#include "runtime/responder.hpp"
 
 namespace mirthwick {
 

@@ -8,20 +8,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include "assets/request_path.hpp"
+#include "text/os_error.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 
 namespace json = boost::json;
 
-std::string system_error_text(int err) {
-  return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
-}
-
 namespace {
 
 FsAnswer failed(const char* what, const std::string& shown, int err) {
-  return {false, std::string("failed to ") + what + " at path: " + shown + " with error: " + system_error_text(err)};
+  return {false, std::string("failed to ") + what + " at path: " + shown + " with error: " + os_error_text(err)};
 }
 
 // A regular file only: a FIFO or a device could hold the reader forever.
@@ -87,7 +84,7 @@ FsAnswer fs_read_dir(const BeneathPath& path, const std::string& shown) {
     if (name == "." || name == "..") continue;
     struct stat st;
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-    entries.push_back(json::object{{"name", request_path::utf8_lossy(name)},
+    entries.push_back(json::object{{"name", utf8_lossy(name)},
                                    {"isDirectory", S_ISDIR(st.st_mode)},
                                    {"isFile", S_ISREG(st.st_mode)},
                                    {"isSymlink", S_ISLNK(st.st_mode)}});
@@ -116,7 +113,7 @@ FsAnswer fs_read_text_file(const BeneathPath& path, const std::string& shown) {
   std::string bytes;
   FsAnswer a = read_bytes(path, shown, bytes);
   if (!a.ok) return a;
-  return {true, json::serialize(json::string(request_path::utf8_lossy(bytes)))};
+  return {true, json::serialize(json::string(utf8_lossy(bytes)))};
 }
 
 FsAnswer fs_write_file(const BeneathPath& path, const std::string& shown, const std::string& bytes,
@@ -162,7 +159,7 @@ FsAnswer TextLines::next_page(bool& finished) {
     std::string line = pending_.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     bytes += line.size();
-    lines.push_back(json::string(request_path::utf8_lossy(line)));
+    lines.push_back(json::string(utf8_lossy(line)));
     pending_.erase(0, end + skip);
   };
   while (lines.size() < kPageLines && bytes < kPageBytes) {

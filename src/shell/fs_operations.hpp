@@ -60,7 +60,4 @@ class TextLines : public Resource {
 // failure text through `error` otherwise.
 std::shared_ptr<TextLines> open_text_lines(const BeneathPath& path, const std::string& shown, std::string& error);
 
-// "<system message> (os error N)".
-std::string system_error_text(int err);
-
 }  // namespace mirthwick

@@ -3,7 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
 
-#include "assets/request_path.hpp"
+#include "text/utf8.hpp"
 #include "shell/fs_operations.hpp"
 
 namespace mirthwick {
@@ -64,7 +64,7 @@ std::optional<std::string> path_argument(std::string_view command, const json::v
 
 template <class Work>
 void off_thread(const CallContext& context, Responder respond, Work work) {
-  boost::asio::post(context.app.executor, [work = std::move(work), respond = std::move(respond)]() mutable {
+  boost::asio::post(context.executor, [work = std::move(work), respond = std::move(respond)]() mutable {
     FsAnswer a = work();
     respond(a.ok, std::move(a.payload));
   });
@@ -93,7 +93,7 @@ std::optional<std::string> decode_uri_component(std::string_view text) {
     out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
     i += 2;
   }
-  if (request_path::utf8_lossy(out) != out) return std::nullopt;
+  if (!is_valid_utf8(out)) return std::nullopt;
   return out;
 }
 

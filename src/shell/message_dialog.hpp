@@ -4,7 +4,7 @@
 
 #include <boost/json/value.hpp>
 
-#include "lib/command_table.hpp"
+#include "runtime/responder.hpp"
 
 namespace mirthwick {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/command_table.hpp"
+#include "shell/call_context.hpp"
 #include "manifest/app_context.hpp"
 #include "shell/invocation.hpp"
 #include "shell/state_registry.hpp"

@@ -8,7 +8,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/command_table.hpp"
+#include "runtime/responder.hpp"
 #include "shell/invocation.hpp"
 
 namespace mirthwick {

@@ -1,9 +1,9 @@
 #include "shell/window_plugin.hpp"
 
 #include <boost/json.hpp>
-#include <cctype>
 
 #include "shell/window_switches.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 
@@ -46,9 +46,8 @@ bool dark_theme() {
   gboolean prefer_dark = FALSE;
   gchar* theme = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme, nullptr);
-  std::string name = theme ? theme : "";
+  std::string name = ascii_lower(theme ? theme : "");
   g_free(theme);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return prefer_dark || name.find("dark") != std::string::npos;
 }
 

@@ -8,7 +8,7 @@
 
 #include <boost/json/value.hpp>
 
-#include "lan_room/outcome.hpp"
+#include "runtime/outcome.hpp"
 
 namespace mirthwick {
 

@@ -10,7 +10,7 @@
 
 #include <boost/json/serialize.hpp>
 
-#include "tunnel/tunnel_text.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 
@@ -56,7 +56,7 @@ std::vector<std::string_view> split(std::string_view text, char at) {
 // Step 1: a library folder of the application, from the mapped files.
 std::optional<std::string> search_mapped_libraries(const std::string& maps_path, std::vector<std::string>& searched) {
   auto maps = read_whole_file(maps_path);
-  if (!maps || !is_utf8(*maps)) return std::nullopt;
+  if (!maps || !is_valid_utf8(*maps)) return std::nullopt;
   std::vector<std::string_view> lines = split(*maps, '\n');
   if (!lines.empty() && lines.back().empty()) lines.pop_back();  // no line after the last line feed
   for (std::string_view line : lines) {
@@ -97,7 +97,7 @@ Outcome<std::string> locate_frpc(const FrpcSearch& search) {
   if (auto found = search_mapped_libraries(search.maps_path, searched)) {
     return Outcome<std::string>::success(std::move(*found));
   }
-  if (search.library_path && is_utf8(*search.library_path)) {
+  if (search.library_path && is_valid_utf8(*search.library_path)) {
     for (std::string_view dir : split(*search.library_path, ':')) {
       std::string candidate = join(dir, library_name);
       if (exists(candidate)) return Outcome<std::string>::success(std::move(candidate));

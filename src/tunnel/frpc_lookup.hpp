@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lan_room/outcome.hpp"
+#include "runtime/outcome.hpp"
 
 namespace mirthwick {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tunnel/tunnel_text.hpp"
+#include "text/os_error.hpp"
 
 extern char** environ;
 

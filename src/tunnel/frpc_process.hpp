@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lan_room/outcome.hpp"
+#include "runtime/outcome.hpp"
 #include "tunnel/tunnel_cell.hpp"
 
 namespace mirthwick {

@@ -6,7 +6,7 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "tunnel/tunnel_text.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 
@@ -31,7 +31,7 @@ void decide(ReadySlot& slot, Verdict verdict) {
 // One line without its line end; false when it is not UTF-8, which ends the
 // watcher like a read error.
 bool take_line(std::string_view line, ReadySlot& slot, LastLog& log) {
-  if (!is_utf8(line)) return false;
+  if (!is_valid_utf8(line)) return false;
   std::string_view trimmed = trim_unicode_space(line);
   if (!trimmed.empty()) {
     std::lock_guard lock(log.mutex);

@@ -18,7 +18,7 @@
 #include "tunnel/frpc_watch.hpp"
 #include "tunnel/tunnel_plan.hpp"
 #include "tunnel/tunnel_stop.hpp"
-#include "tunnel/tunnel_text.hpp"
+#include "text/os_error.hpp"
 
 namespace mirthwick {
 

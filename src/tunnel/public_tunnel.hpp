@@ -13,7 +13,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 
-#include "lan_room/outcome.hpp"
+#include "runtime/outcome.hpp"
 #include "tunnel/frp_config.hpp"
 #include "tunnel/frpc_process.hpp"
 #include "tunnel/tunnel_cell.hpp"

@@ -1,21 +1,10 @@
 #include "tunnel/tunnel_plan.hpp"
 
-#include "tunnel/tunnel_text.hpp"
+#include "text/utf8.hpp"
 
 namespace mirthwick {
 
 namespace {
-
-// Lower-cases ASCII letters. The mode is only compared with "http" and
-// "https", and no other character lower-cases to one of their letters, so
-// this decides the mode as Unicode lower-casing would.
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string clean_domain(std::string_view domain) {
   std::string_view d = trim_unicode_space(domain);
@@ -52,7 +41,10 @@ Outcome<TunnelPlan> plan_tunnel(const FrpConfig& config, std::string address, un
   plan.token = std::string(trim_unicode_space(config.token));
   plan.proxy_number = proxy_number;
   plan.local_port = local_port;
-  std::string mode = lower_ascii(trim_unicode_space(config.proxyMode));
+  // The mode is only compared with "http" and "https", and no other
+  // character lower-cases to one of their letters, so ASCII lower-casing
+  // decides the mode as Unicode lower-casing would.
+  std::string mode = ascii_lower(trim_unicode_space(config.proxyMode));
   plan.domain_mode = mode == "http" || mode == "https";
   if (!plan.domain_mode) {
     if (!config.remotePort || *config.remotePort == 0) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lan_room/outcome.hpp"
+#include "runtime/outcome.hpp"
 #include "tunnel/frp_config.hpp"
 
 namespace mirthwick {

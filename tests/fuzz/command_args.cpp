@@ -4,7 +4,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include "lib/command_args.hpp"
+#include "commands/command_args.hpp"
 #include "tunnel/json_describe.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

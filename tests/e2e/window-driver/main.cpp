@@ -22,7 +22,7 @@
 #include <boost/json/serialize.hpp>
 
 #include "lan_room/host_state.hpp"
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 namespace {
 

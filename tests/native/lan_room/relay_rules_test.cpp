@@ -45,6 +45,11 @@ TEST(RoomLock, MembersOfAnyDepthBesideTheLockAreRead) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_EQ(room_lock_value(R"({"type":"ROOM_LOCK","state":)" + deep + R"(,"locked":true})"), true);
   EXPECT_EQ(room_lock_value(R"({"state":)" + deep + R"(,"type":"ROOM_LOCK","locked":false})"), false);
+  // So is a fault however deep it lies.
+  for (const std::string fault : {"1,,2", "[}", "\"open", "nul", "{\"a\"}", "-"}) {
+    const std::string bad = std::string(1000, '[') + fault + std::string(1000, ']');
+    EXPECT_EQ(room_lock_value(R"({"type":"ROOM_LOCK","state":)" + bad + R"(,"locked":true})"), std::nullopt) << fault;
+  }
   // Unbalanced nesting is no JSON at all.
   EXPECT_EQ(room_lock_value(R"({"type":"ROOM_LOCK","locked":true,"x":)" + std::string(100000, '[') + "}"),
             std::nullopt);

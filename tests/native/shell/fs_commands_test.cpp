@@ -12,7 +12,7 @@
 #include <future>
 #include <iterator>
 
-#include "lib/async_runtime.hpp"
+#include "runtime/async_runtime.hpp"
 #include "shell/fs_operations.hpp"
 #include "shell/fs_plugin.hpp"
 
@@ -74,7 +74,7 @@ class FsCommands : public ::testing::Test {
   }
   std::pair<bool, std::string> run(std::string_view command, const Invocation& invocation) {
     std::promise<std::pair<bool, std::string>> done;
-    plugin->handle(command, invocation, CallContext{AppHandle{runtime.executor(), nullptr}, nullptr},
+    plugin->handle(command, invocation, CallContext{runtime.executor(), nullptr},
                    [&](bool ok, std::string payload) { done.set_value({ok, std::move(payload)}); });
     return done.get_future().get();
   }

@@ -9,7 +9,7 @@
 #include <future>
 #include <iterator>
 
-#include "lib/async_runtime.hpp"
+#include "runtime/async_runtime.hpp"
 #include "shell/fs_plugin.hpp"
 
 namespace mirthwick {
@@ -114,7 +114,7 @@ class WriteFile : public Scope {
     FsPlugin plugin(scope);
     std::promise<std::pair<bool, std::string>> done;
     Invocation call{"plugin:fs|write_file", nullptr, std::move(body), std::move(headers)};
-    plugin.handle("write_file", call, CallContext{AppHandle{runtime.executor(), nullptr}, nullptr},
+    plugin.handle("write_file", call, CallContext{runtime.executor(), nullptr},
                   [&](bool ok, std::string payload) { done.set_value({ok, std::move(payload)}); });
     return done.get_future().get();
   }

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 namespace mirthwick {
 namespace {

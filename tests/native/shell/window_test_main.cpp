@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/run.hpp"
+#include "app/run.hpp"
 #include "shell/app_dirs.hpp"
 
 namespace {

@@ -34,8 +34,8 @@ RoomService::~RoomService() {
   }
 }
 
-CallContext RoomService::context() const {
-  return CallContext{AppHandle{const_cast<AsyncRuntime&>(runtime_).executor(), &test_assets()}, state_};
+CommandContext RoomService::context() const {
+  return CommandContext{ServicesHandle{const_cast<AsyncRuntime&>(runtime_).executor(), &test_assets()}, state_};
 }
 
 Answer RoomService::call(std::string_view name, const boost::json::value& args, std::chrono::milliseconds limit) {

@@ -14,8 +14,8 @@
 #include <boost/json/value.hpp>
 
 #include "lan_room/host_state.hpp"
-#include "lib/async_runtime.hpp"
-#include "lib/command_table.hpp"
+#include "runtime/async_runtime.hpp"
+#include "commands/command_table.hpp"
 
 namespace mirthwick::test {
 
@@ -41,7 +41,7 @@ class RoomService {
 
   HostState& state() { return *state_; }
   std::shared_ptr<HostState> shared_state() { return state_; }
-  CallContext context() const;
+  CommandContext context() const;
 
  private:
   AsyncRuntime runtime_;

@@ -49,9 +49,17 @@ TEST(FrpcProcess, ChildGetsOnlyTheThreeStandardStreams) {
 }
 
 // The process state letter of `pid` ('Z' for a zombie), or 0 once it is gone.
+// Read with read(2): a process reaped between the open and the read fails
+// the read with ESRCH, which a stream would throw on.
 char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::string text;
+  int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[512];
+    ssize_t n = 0;
+    while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+  }
   auto close_paren = text.rfind(')');
   return close_paren == std::string::npos || close_paren + 2 >= text.size() ? 0 : text[close_paren + 2];
 }

@@ -8,8 +8,8 @@
 
 #include <boost/json/value.hpp>
 
-#include "lan_room/outcome.hpp"
-#include "lib/command_table.hpp"
+#include "runtime/outcome.hpp"
+#include "commands/command_table.hpp"
 #include "tunnel/frp_config.hpp"
 #include "tunnel/json_describe.hpp"
 
@@ -24,6 +24,6 @@ Outcome<FrpConfig> read_frp_config_arg(const boost::json::value& args, std::stri
                                        std::string_view command);
 
 // The registered HostState of the call.
-Outcome<std::shared_ptr<HostState>> read_state_arg(const CallContext& call, std::string_view command);
+Outcome<std::shared_ptr<HostState>> read_state_arg(const CommandContext& call, std::string_view command);
 
 }  // namespace mirthwick

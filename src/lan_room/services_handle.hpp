@@ -1,5 +1,5 @@
-// What every command and room task may copy and hold: the async runtime's
-// executor and the resolver of embedded files.
+// What every room command and room task may copy and hold: the async
+// runtime's executor and the resolver of embedded files.
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
@@ -8,7 +8,7 @@
 
 namespace mirthwick {
 
-struct AppHandle {
+struct ServicesHandle {
   boost::asio::any_io_executor executor;
   const AssetResolver* assets = nullptr;
 };

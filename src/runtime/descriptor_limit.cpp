@@ -1,4 +1,4 @@
-#include "lib/descriptor_limit.hpp"
+#include "runtime/descriptor_limit.hpp"
 
 #include <sys/resource.h>
 

@@ -1,4 +1,4 @@
-#include "lib/async_runtime.hpp"
+#include "runtime/async_runtime.hpp"
 
 #include <algorithm>
 

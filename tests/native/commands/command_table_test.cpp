@@ -1,4 +1,4 @@
-#include "lib/command_table.hpp"
+#include "commands/command_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ TEST(CommandTable, StartHostRoomArgumentErrorsTouchNothing) {
 
 TEST(CommandTable, MissingStateIsAnArgumentError) {
   RoomService service;
-  CallContext no_state = service.context();
+  CommandContext no_state = service.context();
   no_state.state = nullptr;
   std::string error;
   dispatch_command("stop_host_room", object(), no_state, [&](bool ok, std::string p) {

@@ -1,20 +1,19 @@
-#include "lib/run.hpp"
-
-#include <pthread.h>
+#include "app/run.hpp"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "commands/command_table.hpp"
 #include "lan_room/host_state.hpp"
-#include "lib/command_table.hpp"
-#include "lib/descriptor_limit.hpp"
-#include "tunnel/tunnel_stop.hpp"
+#include "runtime/descriptor_limit.hpp"
+#include "runtime/thread_with_stack.hpp"
 #include "shell/dialog_plugin.hpp"
 #include "shell/fs_plugin.hpp"
+#include "text/os_error.hpp"
+#include "tunnel/tunnel_stop.hpp"
 
 namespace mirthwick {
 
@@ -23,27 +22,6 @@ namespace {
 constexpr size_t kStartupStack = 8 * 1024 * 1024;
 constexpr const char* kStartupThreadName = "gen-app-context";  // at most 15 characters
 
-struct StartupJob {
-  std::span<const EmbeddedFile> files;
-  ContextFactory factory;
-  std::optional<AppContext> context;
-  std::string failure;
-};
-
-// The start-up thread's body: builds the generated application context.
-void* app_context_thread_main(void* arg) {
-  auto* job = static_cast<StartupJob*>(arg);
-  pthread_setname_np(pthread_self(), kStartupThreadName);
-  try {
-    job->context = job->factory(job->files);
-  } catch (const std::exception& e) {
-    job->failure = e.what();
-  } catch (...) {
-    job->failure = "unknown failure";
-  }
-  return nullptr;
-}
-
 std::string one_line(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
@@ -51,8 +29,6 @@ std::string one_line(std::string_view text) {
   }
   return line;
 }
-
-std::string os_error(int err) { return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")"; }
 
 }  // namespace
 
@@ -68,25 +44,35 @@ AppBuilder assemble_app(std::shared_ptr<HostState> state) {
   AppBuilder builder;
   builder.plugin(std::make_shared<DialogPlugin>());
   builder.plugin(std::make_shared<FsPlugin>());
-  builder.manage(state ? std::move(state) : std::make_shared<HostState>());
-  builder.invoke_handler(&dispatch_command);
+  if (!state) state = std::make_shared<HostState>();
+  builder.manage(state);
+  // The shell knows no room type: the command handler carries the state.
+  builder.invoke_handler([state = std::move(state)](std::string_view name, const boost::json::value& args,
+                                                    const CallContext& call, Responder respond) {
+    return dispatch_command(name, args, CommandContext{ServicesHandle{call.executor, call.assets}, state},
+                            std::move(respond));
+  });
   return builder;
 }
 
 AppContext build_context_on_startup_thread(std::span<const EmbeddedFile> files, ContextFactory factory) {
-  StartupJob job{files, factory, std::nullopt, {}};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  int err = pthread_attr_setstacksize(&attr, kStartupStack);
-  pthread_t thread;
-  if (err == 0) err = pthread_create(&thread, &attr, app_context_thread_main, &job);
-  pthread_attr_destroy(&attr);
-  if (err != 0) fatal_stop("unable to create thread with 8MiB stack: " + os_error(err));
-  pthread_join(thread, nullptr);
-  if (!job.context) {
-    fatal_stop("the generated application context failed fatally during its creation: " + job.failure);
+  std::optional<AppContext> context;
+  std::string failure;
+  // The start-up thread's body: builds the generated application context.
+  auto app_context_thread_main = [&] {
+    try {
+      context = factory(files);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    } catch (...) {
+      failure = "unknown failure";
+    }
+  };
+  if (int err = run_on_thread_with_stack(kStartupStack, kStartupThreadName, app_context_thread_main)) {
+    fatal_stop("unable to create thread with 8MiB stack: " + os_error_text(err));
   }
-  return std::move(*job.context);
+  if (!context) fatal_stop("the generated application context failed fatally during its creation: " + failure);
+  return std::move(*context);
 }
 
 void run_shell(AppBuilder& builder, AppContext context) {

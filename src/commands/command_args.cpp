@@ -1,4 +1,4 @@
-#include "lib/command_args.hpp"
+#include "commands/command_args.hpp"
 
 namespace mirthwick {
 
@@ -35,7 +35,7 @@ Outcome<FrpConfig> read_frp_config_arg(const boost::json::value& args, std::stri
   return config;
 }
 
-Outcome<std::shared_ptr<HostState>> read_state_arg(const CallContext& call, std::string_view command) {
+Outcome<std::shared_ptr<HostState>> read_state_arg(const CommandContext& call, std::string_view command) {
   if (!call.state) {
     return Outcome<std::shared_ptr<HostState>>::failure(
         invalid_args("state", command, "state HostState is not registered"));

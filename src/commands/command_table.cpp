@@ -1,4 +1,4 @@
-#include "lib/command_table.hpp"
+#include "commands/command_table.hpp"
 
 #include <exception>
 
@@ -12,7 +12,7 @@
 #include "lan_room/net.hpp"
 #include "lan_room/room_commands.hpp"
 #include "lan_room/scan.hpp"
-#include "lib/command_args.hpp"
+#include "commands/command_args.hpp"
 #include "tunnel/public_tunnel.hpp"
 
 namespace mirthwick {
@@ -42,7 +42,7 @@ void spawn_task(const asio::any_io_executor& executor, Responder respond, Body b
 
 // Answers once the room's sockets are closed, so the page (or a test) that
 // hears the answer never sees the old room accept or announce again.
-void run_stop_host_room(const CallContext& call, Responder respond) {
+void run_stop_host_room(const CommandContext& call, Responder respond) {
   auto state = read_state_arg(call, stop_host_room_name);
   if (!state) return respond(false, state.error());
   spawn_task(call.app.executor, std::move(respond),
@@ -57,7 +57,7 @@ void run_get_local_ws_url(const Responder& respond) {
   respond(true, boost::json::serialize(boost::json::string_view(url)));
 }
 
-void run_start_host_room(const boost::json::value& args, const CallContext& call, Responder respond) {
+void run_start_host_room(const boost::json::value& args, const CommandContext& call, Responder respond) {
   spawn_task(call.app.executor, std::move(respond),
              [args, call](Responder& respond) -> asio::awaitable<void> {
                auto state = read_state_arg(call, start_host_room_name);
@@ -73,7 +73,7 @@ void run_start_host_room(const boost::json::value& args, const CallContext& call
              });
 }
 
-void run_scan_lan_rooms(const CallContext& call, Responder respond) {
+void run_scan_lan_rooms(const CommandContext& call, Responder respond) {
   spawn_task(call.app.executor, std::move(respond), [](Responder& respond) -> asio::awaitable<void> {
     auto rooms = co_await scan_lan_rooms();
     if (!rooms) co_return respond(false, rooms.error());
@@ -81,7 +81,7 @@ void run_scan_lan_rooms(const CallContext& call, Responder respond) {
   });
 }
 
-void run_start_public_tunnel(const boost::json::value& args, const CallContext& call, Responder respond) {
+void run_start_public_tunnel(const boost::json::value& args, const CommandContext& call, Responder respond) {
   spawn_task(call.app.executor, std::move(respond),
              [args, call](Responder& respond) -> asio::awaitable<void> {
                auto state = read_state_arg(call, start_public_tunnel_name);
@@ -97,7 +97,7 @@ void run_start_public_tunnel(const boost::json::value& args, const CallContext& 
 
 }  // namespace
 
-Dispatch dispatch_command(std::string_view name, const boost::json::value& args, const CallContext& call,
+Dispatch dispatch_command(std::string_view name, const boost::json::value& args, const CommandContext& call,
                           Responder respond) {
   // The length decides which names can match before any content is read.
   switch (name.size()) {

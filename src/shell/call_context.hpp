@@ -1,0 +1,17 @@
+// What the shell hands each page call besides its name and arguments: the
+// async runtime for work off the window's thread, and the embedded files.
+#pragma once
+
+#include <boost/asio/any_io_executor.hpp>
+
+#include "assets/embedded_files.hpp"
+#include "runtime/responder.hpp"
+
+namespace mirthwick {
+
+struct CallContext {
+  boost::asio::any_io_executor executor;
+  const AssetResolver* assets = nullptr;
+};
+
+}  // namespace mirthwick
