@@ -1,5 +1,7 @@
 #include "raw_client.hpp"
 
+#include "support/client_frame.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -142,21 +144,8 @@ std::size_t RawClient::drain_texts(std::chrono::milliseconds limit, std::optiona
   return texts;
 }
 
-std::string text_frame(std::string_view payload) {
-  std::string out(1, '\x81');
-  const std::size_t n = payload.size();
-  if (n < 126) {
-    out.push_back(static_cast<char>(0x80 | n));
-  } else if (n <= 0xFFFF) {
-    out += {static_cast<char>(0xFE), static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)};
-  } else {
-    out.push_back(static_cast<char>(0xFF));
-    for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((std::uint64_t{n} >> shift) & 0xFF));
-  }
-  out.append(4, '\0');
-  out.append(payload);
-  return out;
-}
+// Masked with a zero key, so the payload bytes go as they are.
+std::string text_frame(std::string_view payload) { return client_frame(0x81, payload, {0, 0, 0, 0}); }
 
 std::optional<double> probe(std::uint16_t port) {
   static std::atomic<int> counter{0};

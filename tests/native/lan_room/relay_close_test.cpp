@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/client_frame.hpp"
 #include "support/room_service.hpp"
 
 namespace mirthwick {
@@ -16,22 +17,7 @@ const std::string upgrade =
     "GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
 
-std::string frame(std::uint8_t first, const std::string& payload) {
-  std::string out(1, static_cast<char>(first));
-  const std::size_t n = payload.size();
-  if (n < 126) {
-    out.push_back(static_cast<char>(0x80 | n));
-  } else if (n <= 0xFFFF) {
-    out += {static_cast<char>(0xFE), static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)};
-  } else {
-    out.push_back(static_cast<char>(0xFF));
-    for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((std::uint64_t{n} >> shift) & 0xFF));
-  }
-  const std::string key = "\x0a\x0b\x0c\x0d";
-  out += key;
-  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(payload[i] ^ key[i % 4]));
-  return out;
-}
+std::string frame(std::uint8_t first, const std::string& payload) { return client_frame(first, payload); }
 
 std::string text(const std::string& p) { return frame(0x81, p); }
 std::string close_with(std::uint16_t code, const std::string& reason = "") {
