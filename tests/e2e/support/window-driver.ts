@@ -136,7 +136,9 @@ export class WindowDriver {
 
   /** Runs `body` as an async function's body in the page and resolves with what it returns (as JSON). */
   evaluate<T = unknown>(body: string): Promise<T> {
-    return this.send({ js: body }) as Promise<T>;
+    return (this.send({ js: body }) as Promise<T>).catch((err: Error) => {
+      throw new Error(`${err.message} (running: ${body.slice(0, 80)})`);
+    });
   }
 
   /** Polls `body` (as for evaluate) until it returns a truthy value, and resolves with that value. */

@@ -72,7 +72,7 @@ void on_script_done(GObject* view, GAsyncResult* result, gpointer data) {
     answer_error(*id, error ? error->message : "script failed");
     if (error) g_error_free(error);
   } else {
-    gchar* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+    gchar* json = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
     answer_ok(*id, json ? json : "null");
     g_free(json);
     g_object_unref(value);
@@ -123,7 +123,11 @@ void run_next() {
                                  on_snapshot, new ShotJob{call.id, call.shot});
     return;
   }
-  webkit_web_view_call_async_javascript_function(main_view, call.js.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+  // The page hands back its JSON text, so WebKit only ever returns a string,
+  // whatever the body returns (or leaves undefined).
+  const std::string js = "const value = await (async () => {\n" + call.js +
+                         "\n})();\nreturn value === undefined ? 'null' : JSON.stringify(value);";
+  webkit_web_view_call_async_javascript_function(main_view, js.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                                  on_script_done, new std::string(call.id));
 }
 
