@@ -73,7 +73,8 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_p
 
   auto channel = std::make_shared<RoomChannel>(asio::make_strand(app.executor));
   // One web listener per thread of the pool, so that requests are answered on all of them.
-  auto session = std::make_shared<RoomSession>(share_listening(std::move(web), app.threads, app.executor), std::move(ws));
+  auto web_listeners = share_listening(std::move(web), app.threads, app.executor);
+  auto session = std::make_shared<RoomSession>(std::move(web_listeners), std::move(ws));
   start_web_server(session, state->running, app, channel, state->room_info);
   asio::co_spawn(strand, accept_ws_connections(session, state->running, channel, state->room_info),
                  asio::detached);

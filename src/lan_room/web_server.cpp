@@ -77,11 +77,8 @@ asio::awaitable<void> finish_answer(tcp::socket socket, WebAnswer answer, std::s
   close_after(socket, answer);
 }
 
-}  // namespace
-
-namespace {
-
-// One accept loop of the web port; each answers on its own thread.
+// One accept loop of the web port: it answers what it accepts on its own
+// strand, so the port answers on as many threads as it has loops.
 asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session, ListeningSocket& listening,
                                              std::shared_ptr<PortConnections> open,
                                              std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
