@@ -49,7 +49,7 @@ AppBuilder assemble_app(std::shared_ptr<HostState> state) {
   // The shell knows no room type: the command handler carries the state.
   builder.invoke_handler([state = std::move(state)](std::string_view name, const boost::json::value& args,
                                                     const CallContext& call, Responder respond) {
-    return dispatch_command(name, args, CommandContext{ServicesHandle{call.executor, call.assets}, state},
+    return dispatch_command(name, args, CommandContext{ServicesHandle{call.executor, call.assets, call.threads}, state},
                             std::move(respond));
   });
   return builder;

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   raise_descriptor_limit();
   AsyncRuntime runtime;
   AssetResolver resolver(embedded_files());
-  ServicesHandle app{runtime.executor(), &resolver};
+  ServicesHandle app{runtime.executor(), &resolver, runtime.threads()};
   auto state = std::make_shared<HostState>();
   AnswerWriter writer;
 

@@ -46,7 +46,7 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_p
   auto strand = co_await asio::this_coro::executor;
   state->rooms->replace_current(nullptr);
 
-  tcp::acceptor web(strand);
+  tcp::acceptor web(asio::make_strand(app.executor));
   tcp::acceptor ws(strand);
   boost::system::error_code ec;
   const char* failed = nullptr;
@@ -72,9 +72,10 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_p
   state->running->store(true);
 
   auto channel = std::make_shared<RoomChannel>(asio::make_strand(app.executor));
-  auto session = std::make_shared<RoomSession>(std::move(web), std::move(ws));
-  asio::co_spawn(strand, accept_web_connections(session, state->running, app, channel, state->room_info),
-                 asio::detached);
+  // One web listener per thread of the pool, so that requests are answered on all of them.
+  auto web_listeners = share_listening(std::move(web), app.threads, app.executor);
+  auto session = std::make_shared<RoomSession>(std::move(web_listeners), std::move(ws));
+  start_web_server(session, state->running, app, channel, state->room_info);
   asio::co_spawn(strand, accept_ws_connections(session, state->running, channel, state->room_info),
                  asio::detached);
   asio::co_spawn(strand, send_room_beacons(session, state->running, state->room_info, lan), asio::detached);

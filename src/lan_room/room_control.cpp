@@ -8,14 +8,17 @@
 
 namespace mirthwick {
 
-RoomSession::RoomSession(tcp::acceptor web, tcp::acceptor ws)
-    : web_(std::move(web)), ws_(std::move(ws)), beacon_(web_.get_executor()), beacon_pause_(web_.get_executor()) {}
+RoomSession::RoomSession(std::vector<tcp::acceptor> web, tcp::acceptor ws)
+    : ws_(std::move(ws)), beacon_(ws_.executor()), beacon_pause_(ws_.executor()) {
+  web_.reserve(web.size());
+  for (auto& acceptor : web) web_.push_back(std::make_unique<ListeningSocket>(std::move(acceptor)));
+}
 
 void RoomSession::close() {
   closed_ = true;
+  for (auto& listener : web_) listener->close();
+  ws_.close();
   boost::system::error_code ignored;
-  web_.close(ignored);
-  ws_.close(ignored);
   beacon_.close(ignored);
   beacon_pause_.cancel();
 }

@@ -1,36 +1,41 @@
-// The stop handle of a room: its two listening sockets and its beacon socket,
-// all bound, used and closed on one strand, so that a room that is stopped
-// or replaced releases its ports at once and before the next room binds.
+// The stop handle of a room: its listening sockets and its beacon socket, all
+// closed on one strand, so that a room that is stopped or replaced releases
+// its ports at once and before the next room binds. The web port has one
+// listener per accept loop (dups of one descriptor), each used on its own
+// strand; the relay port and the beacon are used on the rooms' strand.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "lan_room/listening_socket.hpp"
 #include "lan_room/net.hpp"
 
 namespace mirthwick {
 
 class RoomSession {
  public:
-  RoomSession(tcp::acceptor web, tcp::acceptor ws);
+  // `web`: at least one acceptor, all over the same listening socket.
+  RoomSession(std::vector<tcp::acceptor> web, tcp::acceptor ws);
 
-  tcp::acceptor& web_acceptor() { return web_; }
-  tcp::acceptor& ws_acceptor() { return ws_; }
+  const std::vector<std::unique_ptr<ListeningSocket>>& web_listeners() { return web_; }
+  ListeningSocket& ws_listener() { return ws_; }
   udp::socket& beacon_socket() { return beacon_; }
   asio::steady_timer& beacon_pause() { return beacon_pause_; }
   bool closed() const { return closed_; }
 
-  // Closes the three sockets and wakes the beacon; on the rooms' strand only.
+  // Closes every socket and wakes the beacon; on the rooms' strand only.
   void close();
 
  private:
-  tcp::acceptor web_;
-  tcp::acceptor ws_;
+  std::vector<std::unique_ptr<ListeningSocket>> web_;
+  ListeningSocket ws_;
   udp::socket beacon_;
   asio::steady_timer beacon_pause_;
   bool closed_ = false;

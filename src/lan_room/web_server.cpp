@@ -77,18 +77,33 @@ asio::awaitable<void> finish_answer(tcp::socket socket, WebAnswer answer, std::s
   close_after(socket, answer);
 }
 
-}  // namespace
-
-asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
+// One accept loop of the web port: it answers what it accepts on its own
+// strand, so the port answers on as many threads as it has loops.
+asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session, ListeningSocket& listening,
+                                             std::shared_ptr<PortConnections> open,
                                              std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
                                              std::shared_ptr<RoomChannel> channel,
                                              std::shared_ptr<RoomInfo> room_info) {
   AcceptOptions options;
+  options.open = std::move(open);
   options.socket_executor = [&] { return asio::any_io_executor(asio::make_strand(app.executor)); };
   options.start = [&](tcp::socket socket, ConnectionSlot slot) {
     answer_or_spawn(std::move(socket), std::move(slot), app, channel, room_info);
   };
-  co_await accept_loop(session->web_acceptor(), std::move(running), std::move(options));
+  co_await accept_loop(listening, std::move(running), std::move(options));
+}
+
+}  // namespace
+
+void start_web_server(const std::shared_ptr<RoomSession>& session, const std::shared_ptr<std::atomic<bool>>& running,
+                      const ServicesHandle& app, const std::shared_ptr<RoomChannel>& channel,
+                      const std::shared_ptr<RoomInfo>& room_info) {
+  auto open = std::make_shared<PortConnections>();
+  for (const auto& listening : session->web_listeners()) {
+    asio::co_spawn(listening->executor(),
+                   accept_web_connections(session, *listening, open, running, app, channel, room_info),
+                   asio::detached);
+  }
 }
 
 void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app, std::shared_ptr<RoomChannel> channel,

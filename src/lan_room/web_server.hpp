@@ -17,12 +17,12 @@
 
 namespace mirthwick {
 
-// The listener of one room; its acceptor is bound already and belongs to
-// `session`. Runs on the rooms' strand until the room is closed or stopped.
-asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session,
-                                             std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
-                                             std::shared_ptr<RoomChannel> channel,
-                                             std::shared_ptr<RoomInfo> room_info);
+// Starts the web port of one room: an accept loop on each of `session`'s web
+// listeners (bound already), each on its listener's strand, all on one count
+// of the port's connections, until the room is closed or stopped.
+void start_web_server(const std::shared_ptr<RoomSession>& session, const std::shared_ptr<std::atomic<bool>>& running,
+                      const ServicesHandle& app, const std::shared_ptr<RoomChannel>& channel,
+                      const std::shared_ptr<RoomInfo>& room_info);
 
 // Answers an accepted connection's request on the calling thread when its
 // bytes are already there and the answer fits the socket, without waiting for

@@ -12,7 +12,7 @@
 
 namespace mirthwick {
 
-// The listener of one room; its acceptor is bound already and belongs to
+// The listener of one room; its socket is bound already and belongs to
 // `session`. Runs on the rooms' strand until the room is closed or stopped.
 asio::awaitable<void> accept_ws_connections(std::shared_ptr<RoomSession> session,
                                             std::shared_ptr<std::atomic<bool>> running,

@@ -19,6 +19,7 @@ class AsyncRuntime {
   AsyncRuntime& operator=(const AsyncRuntime&) = delete;
 
   boost::asio::any_io_executor executor() { return io_.get_executor(); }
+  unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
 
  private:
   boost::asio::io_context io_;

@@ -39,7 +39,7 @@ struct RunningApp {
         router(context.permissions, *plugins, std::move(h)) {}
 
   CallContext call_context() {
-    return CallContext{runtime.executor(), &resolver};
+    return CallContext{runtime.executor(), &resolver, runtime.threads()};
   }
 };
 

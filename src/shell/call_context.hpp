@@ -1,5 +1,6 @@
 // What the shell hands each page call besides its name and arguments: the
-// async runtime for work off the window's thread, and the embedded files.
+// async runtime for work off the window's thread (and its number of threads),
+// and the embedded files.
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
@@ -12,6 +13,7 @@ namespace mirthwick {
 struct CallContext {
   boost::asio::any_io_executor executor;
   const AssetResolver* assets = nullptr;
+  unsigned threads = 1;
 };
 
 }  // namespace mirthwick

@@ -99,5 +99,24 @@ TEST(RoomLifecycle, APortHeldElsewhereFailsTheStartAndLeavesNothingRunning) {
   }
 }
 
+// A second instance of the program (here a second service in this process)
+// cannot share a port that a running room listens on: its start fails, and
+// the first room keeps every connection.
+TEST(RoomLifecycle, ASecondInstanceFailsToStartWhileARoomHoldsThePorts) {
+  test::RoomService first;
+  first.start_room("4444", "h");
+  test::RoomService second;
+  ::testing::internal::CaptureStderr();
+  auto answer = second.call("start_host_room", boost::json::object{{"roomId", "5555"}, {"hostName", "h"}});
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.payload, "9526 端口监听失败: Address already in use (os error 98)");
+  for (int i = 0; i < 20; ++i) {
+    auto web = join(9526, "/", "web-" + std::to_string(i));
+    auto ws = join(9527, "/ws", "ws-" + std::to_string(i));
+    EXPECT_TRUE(test::read_until(*web, "ws-" + std::to_string(i))) << "both clients are in the first room";
+  }
+}
+
 }  // namespace
 }  // namespace mirthwick

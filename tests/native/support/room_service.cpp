@@ -35,7 +35,7 @@ RoomService::~RoomService() {
 }
 
 CommandContext RoomService::context() const {
-  return CommandContext{ServicesHandle{const_cast<AsyncRuntime&>(runtime_).executor(), &test_assets()}, state_};
+  return CommandContext{ServicesHandle{const_cast<AsyncRuntime&>(runtime_).executor(), &test_assets(), runtime_.threads()}, state_};
 }
 
 Answer RoomService::call(std::string_view name, const boost::json::value& args, std::chrono::milliseconds limit) {
