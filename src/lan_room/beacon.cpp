@@ -25,9 +25,10 @@ std::pair<udp::endpoint, udp::endpoint> beacon_targets(const asio::ip::address_v
           udp::endpoint(asio::ip::address_v4::broadcast(), BEACON_PORT)};
 }
 
-asio::awaitable<void> send_room_beacons(std::shared_ptr<RoomSession> session,
-                                        std::shared_ptr<std::atomic<bool>> running,
-                                        std::shared_ptr<RoomInfo> room_info, asio::ip::address_v4 lan) {
+asio::awaitable<void> send_room_beacons(SharedRoomServices room, asio::ip::address_v4 lan) {
+  const auto& session = room->session;
+  const auto& running = room->running;
+  const auto& room_info = room->room_info;
   udp::socket& socket = session->beacon_socket();
   if (session->closed()) co_return;
   if (!bind_source(socket, lan) && !bind_source(socket, asio::ip::address_v4::any())) {

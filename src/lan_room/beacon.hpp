@@ -2,14 +2,10 @@
 // broadcast address and one to 255.255.255.255, every 800 ms.
 #pragma once
 
-#include <atomic>
-#include <memory>
-
 #include <boost/asio/ip/address_v4.hpp>
 
-#include "lan_room/host_state.hpp"
 #include "lan_room/net.hpp"
-#include "lan_room/room_control.hpp"
+#include "lan_room/room_services.hpp"
 
 namespace mirthwick {
 
@@ -19,8 +15,6 @@ std::pair<udp::endpoint, udp::endpoint> beacon_targets(const asio::ip::address_v
 
 // Runs on the rooms' strand with the session's beacon socket until the room
 // is closed or stopped.
-asio::awaitable<void> send_room_beacons(std::shared_ptr<RoomSession> session,
-                                        std::shared_ptr<std::atomic<bool>> running,
-                                        std::shared_ptr<RoomInfo> room_info, asio::ip::address_v4 lan);
+asio::awaitable<void> send_room_beacons(SharedRoomServices room, asio::ip::address_v4 lan);
 
 }  // namespace mirthwick

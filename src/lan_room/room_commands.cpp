@@ -12,9 +12,10 @@
 #include "lan_room/lan_address.hpp"
 #include "lan_room/room_channel.hpp"
 #include "lan_room/room_control.hpp"
-#include "text/os_error.hpp"
+#include "lan_room/room_services.hpp"
 #include "lan_room/web_server.hpp"
 #include "lan_room/ws_listener.hpp"
+#include "text/os_error.hpp"
 #include "tunnel/tunnel_stop.hpp"
 
 namespace mirthwick {
@@ -75,10 +76,10 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_p
   // One web listener per thread of the pool, so that requests are answered on all of them.
   auto web_listeners = share_listening(std::move(web), app.threads, app.executor);
   auto session = std::make_shared<RoomSession>(std::move(web_listeners), std::move(ws));
-  start_web_server(session, state->running, app, channel, state->room_info);
-  asio::co_spawn(strand, accept_ws_connections(session, state->running, channel, state->room_info),
-                 asio::detached);
-  asio::co_spawn(strand, send_room_beacons(session, state->running, state->room_info, lan), asio::detached);
+  auto room = std::make_shared<const RoomServices>(RoomServices{app, session, state->running, channel, state->room_info});
+  start_web_server(room);
+  asio::co_spawn(strand, accept_ws_connections(room), asio::detached);
+  asio::co_spawn(strand, send_room_beacons(room, lan), asio::detached);
   state->rooms->replace_current(std::move(session));
   co_return Outcome<RoomBeacon>::success(std::move(record));
 }

@@ -79,35 +79,25 @@ asio::awaitable<void> finish_answer(tcp::socket socket, WebAnswer answer, std::s
 
 // One accept loop of the web port: it answers what it accepts on its own
 // strand, so the port answers on as many threads as it has loops.
-asio::awaitable<void> accept_web_connections(std::shared_ptr<RoomSession> session, ListeningSocket& listening,
-                                             std::shared_ptr<PortConnections> open,
-                                             std::shared_ptr<std::atomic<bool>> running, ServicesHandle app,
-                                             std::shared_ptr<RoomChannel> channel,
-                                             std::shared_ptr<RoomInfo> room_info) {
+asio::awaitable<void> accept_web_connections(SharedRoomServices room, ListeningSocket& listening,
+                                             std::shared_ptr<PortConnections> open) {
   AcceptOptions options;
   options.open = std::move(open);
-  options.socket_executor = [&] { return asio::any_io_executor(asio::make_strand(app.executor)); };
-  options.start = [&](tcp::socket socket, ConnectionSlot slot) {
-    answer_or_spawn(std::move(socket), std::move(slot), app, channel, room_info);
-  };
-  co_await accept_loop(listening, std::move(running), std::move(options));
+  options.socket_executor = [&] { return asio::any_io_executor(asio::make_strand(room->app.executor)); };
+  options.start = [&](tcp::socket socket, ConnectionSlot slot) { answer_or_spawn(std::move(socket), std::move(slot), room); };
+  co_await accept_loop(listening, room->running, std::move(options));
 }
 
 }  // namespace
 
-void start_web_server(const std::shared_ptr<RoomSession>& session, const std::shared_ptr<std::atomic<bool>>& running,
-                      const ServicesHandle& app, const std::shared_ptr<RoomChannel>& channel,
-                      const std::shared_ptr<RoomInfo>& room_info) {
+void start_web_server(const SharedRoomServices& room) {
   auto open = std::make_shared<PortConnections>();
-  for (const auto& listening : session->web_listeners()) {
-    asio::co_spawn(listening->executor(),
-                   accept_web_connections(session, *listening, open, running, app, channel, room_info),
-                   asio::detached);
+  for (const auto& listening : room->session->web_listeners()) {
+    asio::co_spawn(listening->executor(), accept_web_connections(room, *listening, open), asio::detached);
   }
 }
 
-void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app, std::shared_ptr<RoomChannel> channel,
-                     std::shared_ptr<RoomInfo> room_info) {
+void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, const SharedRoomServices& room) {
   error_code ec;
   socket.non_blocking(true, ec);
   std::array<char, buffer_size> buffer;
@@ -115,19 +105,15 @@ void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app
   if (ec == asio::error::would_block || (!ec && asks_for_upgrade(std::string_view(buffer.data(), peeked)))) {
     asio::any_io_executor strand = socket.get_executor();
     asio::co_spawn(strand,
-                   holding(std::move(slot),
-                           handle_web_connection(std::move(socket), app, std::move(channel), std::move(room_info))),
-                   asio::detached);
+                   holding(std::move(slot), handle_web_connection(std::move(socket), room)), asio::detached);
     return;
   }
   if (ec || peeked == 0) return;  // the socket closes as it goes
-  channel.reset();
-  room_info.reset();
 
   // The peeked bytes are waiting, so this read takes them without a wait.
   std::size_t read = socket.receive(asio::buffer(buffer), 0, ec);
   if (ec || read == 0) return;
-  WebAnswer answer = answer_request(std::string_view(buffer.data(), read), app.assets);
+  WebAnswer answer = answer_request(std::string_view(buffer.data(), read), room->app.assets);
   const auto buffers = answer.buffers();
   std::size_t sent = socket.send(buffers, 0, ec);
   if ((!ec || ec == asio::error::would_block) && sent < asio::buffer_size(buffers)) {
@@ -139,9 +125,7 @@ void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app
   close_after(socket, answer);
 }
 
-asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle app,
-                                            std::shared_ptr<RoomChannel> channel,
-                                            std::shared_ptr<RoomInfo> room_info) {
+asio::awaitable<void> handle_web_connection(tcp::socket socket, SharedRoomServices room) {
   error_code ignored;
   socket.non_blocking(true, ignored);
   std::array<char, buffer_size> buffer{};
@@ -151,17 +135,18 @@ asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle a
 
   if (asks_for_upgrade(std::string_view(buffer.data(), peeked->second))) {
     socket.non_blocking(false, ignored);
-    co_await upgrade_and_relay(std::move(socket), std::move(channel), std::move(room_info));
+    co_await upgrade_and_relay(std::move(socket), room->channel, room->room_info);
     co_return;
   }
-  channel.reset();
-  room_info.reset();
+  // A file answer needs only the embedded files, not the room.
+  const AssetResolver* assets = room->app.assets;
+  room.reset();
 
   // The peeked bytes are waiting, so this read takes them without a wait.
   auto read = co_await receive_by(socket, asio::buffer(buffer), 0, Clock::now() + request_limit);
   if (!read || read->first || read->second == 0) co_return;
 
-  WebAnswer answer = answer_request(std::string_view(buffer.data(), read->second), app.assets);
+  WebAnswer answer = answer_request(std::string_view(buffer.data(), read->second), assets);
   co_await send_all(socket, answer.buffers());
   close_after(socket, answer);
 }

@@ -2,39 +2,30 @@
 // upgrade of a WebSocket request into the room relay.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "lan_room/accept_loop.hpp"
-#include "lan_room/host_state.hpp"
 #include "lan_room/net.hpp"
-#include "lan_room/room_channel.hpp"
-#include "lan_room/room_control.hpp"
-#include "lan_room/services_handle.hpp"
+#include "lan_room/room_services.hpp"
 #include "lan_room/web_answer.hpp"
 
 namespace mirthwick {
 
-// Starts the web port of one room: an accept loop on each of `session`'s web
-// listeners (bound already), each on its listener's strand, all on one count
-// of the port's connections, until the room is closed or stopped.
-void start_web_server(const std::shared_ptr<RoomSession>& session, const std::shared_ptr<std::atomic<bool>>& running,
-                      const ServicesHandle& app, const std::shared_ptr<RoomChannel>& channel,
-                      const std::shared_ptr<RoomInfo>& room_info);
+// Starts the web port of one room: an accept loop on each of its session's
+// web listeners (bound already), each on its listener's strand, all on one
+// count of the port's connections, until the room is closed or stopped.
+void start_web_server(const SharedRoomServices& room);
 
 // Answers an accepted connection's request on the calling thread when its
 // bytes are already there and the answer fits the socket, without waiting for
 // anything; otherwise starts handle_web_connection (or the rest of the write)
 // on the socket's executor, which must be a strand of the connection's own.
 // Never waits. The port's `slot` is held until the connection is done.
-void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, ServicesHandle app, std::shared_ptr<RoomChannel> channel,
-                     std::shared_ptr<RoomInfo> room_info);
+void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, const SharedRoomServices& room);
 
 // Answers exactly one request, or upgrades; runs on the connection's strand.
-asio::awaitable<void> handle_web_connection(tcp::socket socket, ServicesHandle app,
-                                            std::shared_ptr<RoomChannel> channel,
-                                            std::shared_ptr<RoomInfo> room_info);
+asio::awaitable<void> handle_web_connection(tcp::socket socket, SharedRoomServices room);
 
 }  // namespace mirthwick

@@ -8,19 +8,18 @@
 
 namespace mirthwick {
 
-asio::awaitable<void> accept_ws_connections(std::shared_ptr<RoomSession> session,
-                                            std::shared_ptr<std::atomic<bool>> running,
-                                            std::shared_ptr<RoomChannel> channel,
-                                            std::shared_ptr<RoomInfo> room_info) {
+asio::awaitable<void> accept_ws_connections(SharedRoomServices room) {
+  const auto& channel = room->channel;
   AcceptOptions options;
   options.open = std::make_shared<PortConnections>();
   // Every connection of the room lives on the room's strand.
   options.socket_executor = [&] { return channel->strand(); };
   options.start = [&](tcp::socket socket, ConnectionSlot slot) {
-    asio::co_spawn(channel->strand(), holding(std::move(slot), upgrade_and_relay(std::move(socket), channel, room_info)),
+    asio::co_spawn(channel->strand(),
+                   holding(std::move(slot), upgrade_and_relay(std::move(socket), channel, room->room_info)),
                    asio::detached);
   };
-  co_await accept_loop(session->ws_listener(), std::move(running), std::move(options));
+  co_await accept_loop(room->session->ws_listener(), room->running, std::move(options));
 }
 
 }  // namespace mirthwick
