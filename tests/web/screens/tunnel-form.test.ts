@@ -53,6 +53,8 @@ describe('the markup', () => {
     expect(html).toContain('value="&quot;&gt;&lt;b&gt;x"');
     expect(html).toContain('value="frp.example.com"');
     expect(html).toContain('<option value="tcp" selected>');
+    // The token is the FRP server's secret: masked on the screen shown to the table.
+    expect(html).toMatch(/id="frpTokenInp" type="password"/);
   });
 
   test('a start under way disables the button', () => {

@@ -19,11 +19,16 @@ export function showsTunnelForm(isHost: boolean): boolean {
   return ui.isDesktopApp && isHost && session.roomTransport === 'lan' && ui.invitationKind === 'lan';
 }
 
-function field(id: string, label: string, value: string, hint: string, numeric = false): string {
+type FieldKind = 'text' | 'numeric' | 'secret';
+
+// The token is drawn as a password field: the invite modal is the screen the
+// host turns towards the table.
+function field(id: string, label: string, value: string, hint: string, kind: FieldKind = 'text'): string {
+  const type = kind === 'secret' ? 'password' : 'text';
   return (
     `<label class="tunnel-field"><span class="field-label">${label}</span>` +
-    `<input id="${id}" type="text" value="${escapeHtml(value)}" placeholder="${escapeHtml(hint)}"` +
-    `${numeric ? ' inputmode="numeric"' : ''} autocomplete="off" spellcheck="false"></label>`
+    `<input id="${id}" type="${type}" value="${escapeHtml(value)}" placeholder="${escapeHtml(hint)}"` +
+    `${kind === 'numeric' ? ' inputmode="numeric"' : ''} autocomplete="off" spellcheck="false"></label>`
   );
 }
 
@@ -42,7 +47,7 @@ function formBody(): string {
   const s = frpSettings;
   const modeField = isDomainMode(s.proxyMode)
     ? field('frpDomainInp', '穿透绑定域名', s.customDomain, '必填，如 party.example.com')
-    : field('frpRportInp', '远程公网端口', s.remotePort, '必填，如 19526', true);
+    : field('frpRportInp', '远程公网端口', s.remotePort, '必填，如 19526', 'numeric');
   const start = ui.tunnelStarting
     ? `<button id="startTunnelBtn" type="button" class="btn primary tunnel-start-btn" disabled>⏳ 正在打通外网映射…</button>`
     : `<button id="startTunnelBtn" type="button" class="btn primary tunnel-start-btn">🚀 一键开启外网映射</button>`;
@@ -51,8 +56,8 @@ function formBody(): string {
     `<div class="tunnel-form-title">自建 FRP 服务器 · 外网好友免同 Wi-Fi 加入</div>` +
     field('frpAddrInp', '穿透服务器 IP / 域名', s.serverAddr, '必填，如 1.2.3.4 或 frp.example.com') +
     `<div class="tunnel-row">` +
-    field('frpPortInp', '服务器端口', s.serverPort, '如 7000', true) +
-    field('frpTokenInp', '鉴权 Token', s.token, '选填') +
+    field('frpPortInp', '服务器端口', s.serverPort, '如 7000', 'numeric') +
+    field('frpTokenInp', '鉴权 Token', s.token, '选填', 'secret') +
     `</div>` +
     modeSelect() +
     modeField +
