@@ -5,12 +5,17 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include "assets/brotli_inflate.hpp"
 #include "lan_room/web_server.hpp"
+#include "support/client_frame.hpp"
 #include "support/room_service.hpp"
 #include "support/test_assets.hpp"
 
@@ -186,6 +191,74 @@ TEST_F(WebServer, AnAnswerLargerThanTheSocketTakesArrivesWhole) {
     while (!ec) bytes.append(chunk.data(), socket.read_some(boost::asio::buffer(chunk), ec));
     EXPECT_EQ(ec, boost::asio::error::eof) << method;
     EXPECT_EQ(bytes, ok("audio/mpeg", test::large_mp3, method == "GET")) << method;
+  }
+}
+
+// A client of 9526 that writes its request in two parts, 50 ms apart, as a
+// proxy or the tunnel may pass it on.
+class SplitClient {
+ public:
+  SplitClient(const std::string& request, std::size_t split) : socket_(io_) {
+    socket_.connect(tcp::endpoint(boost::asio::ip::make_address(test::lan_address), 9526));
+    socket_.set_option(tcp::no_delay(true));
+    timeval limit{6, 0};  // so that a server that neither answers nor closes fails the test
+    ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    boost::asio::write(socket_, boost::asio::buffer(request.substr(0, split)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    boost::asio::write(socket_, boost::asio::buffer(request.substr(split)));
+  }
+  void send(const std::string& bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes)); }
+  // Reads until `enough` says so or the stream ends; all read so far.
+  template <class Enough>
+  const std::string& read_until(Enough enough) {
+    std::array<char, 65536> chunk;
+    while (!enough(read_)) {
+      const auto n = ::recv(socket_.native_handle(), chunk.data(), chunk.size(), 0);
+      if (n <= 0) break;
+      read_.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    return read_;
+  }
+
+ private:
+  boost::asio::io_context io_;
+  tcp::socket socket_;
+  std::string read_;
+};
+
+TEST_F(WebServer, ARequestHeadSplitInTwoIsReadToItsBlankLine) {
+  const std::string upgrade = get("/ws", "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+                                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n");
+  const std::string page = get("/?ws=ws://10.231.0.2:9527");
+  struct Split {
+    const char* name;
+    std::string request;
+    std::size_t at;
+  };
+  const std::vector<Split> upgrades = {
+      {"upgrade after its first line", upgrade, upgrade.find("\r\n") + 2},
+      {"upgrade inside its Upgrade header", upgrade, upgrade.find("websocket") + 3},
+      {"upgrade inside its blank line", upgrade, upgrade.size() - 1},
+  };
+  for (const auto& c : upgrades) {
+    SplitClient client(c.request, c.at);
+    const auto head_read = [](const std::string& r) { return r.find("\r\n\r\n") != std::string::npos; };
+    const std::string head = client.read_until(head_read);
+    ASSERT_EQ(head.rfind("HTTP/1.1 101", 0), 0u) << c.name << ": " << head;
+    // Then it is in the relay: its own text comes back, unmasked.
+    client.send(client_frame(0x81, c.name));
+    const std::string text_frame = std::string("\x81") + static_cast<char>(std::strlen(c.name)) + c.name;
+    const std::string& all = client.read_until([&](const std::string& r) { return r.ends_with(text_frame); });
+    EXPECT_TRUE(all.ends_with(text_frame)) << c.name << ": not relayed";
+  }
+  const std::vector<Split> pages = {
+      {"page request inside its method", page, 2},
+      {"page request inside its path", page, 6},
+      {"page request inside its blank line", page, page.size() - 1},
+  };
+  for (const auto& c : pages) {
+    SplitClient client(c.request, c.at);
+    EXPECT_EQ(client.read_until([](const std::string&) { return false; }), ok("text/html", test::index_html)) << c.name;
   }
 }
 
