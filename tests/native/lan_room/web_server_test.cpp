@@ -244,7 +244,10 @@ TEST_F(WebServer, ARequestHeadSplitInTwoIsReadToItsBlankLine) {
     SplitClient client(c.request, c.at);
     const auto head_read = [](const std::string& r) { return r.find("\r\n\r\n") != std::string::npos; };
     const std::string head = client.read_until(head_read);
-    ASSERT_EQ(head.rfind("HTTP/1.1 101", 0), 0u) << c.name << ": " << head;
+    if (head.rfind("HTTP/1.1 101", 0) != 0) {
+      ADD_FAILURE() << c.name << ": " << head.substr(0, head.find("\r\n"));
+      continue;
+    }
     // Then it is in the relay: its own text comes back, unmasked.
     client.send(client_frame(0x81, c.name));
     const std::string text_frame = std::string("\x81") + static_cast<char>(std::strlen(c.name)) + c.name;
