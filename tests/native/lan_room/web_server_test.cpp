@@ -102,8 +102,8 @@ TEST_F(WebServer, AnswersEachRawRequestExactly) {
       {"backslash separator", "GET /assets\\index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
       {"method alone", "GET\r\n\r\n", ok("text/html", index_html)},
       {"tab between method and path", "GET\t/assets/index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
-      {"a fragment of a method", "GE", std::string(method_not_allowed_answer)},
-      {"a fragment of a path", "GET /ass", ok("text/html", index_html)},
+      {"a head that stops short, answered at 3 s: a fragment of a method", "GE", std::string(method_not_allowed_answer)},
+      {"a head that stops short, answered at 3 s: a fragment of a path", "GET /ass", ok("text/html", index_html)},
       {"upgrade header without the blank", "GET /ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade:websocket\r\n"
                                            "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
        ok("text/html", index_html)},
@@ -148,7 +148,7 @@ TEST_F(WebServer, SendsTheEmbeddedBrotliAsItIsToAClientThatTakesIt) {
        packed("index.html").size() < index_html.size() ? br("text/html", packed("index.html"))
                                                         : ok("text/html", index_html)},
       {"a file whose stream is no smaller goes plain", get("/app-icon.png", browser), ok("image/png", icon_png)},
-      {"Accept-Encoding beyond the one read is not seen",
+      {"Accept-Encoding beyond the 4096 bytes read is not seen",
        get(script, "X-Pad: " + std::string(5000, 'a') + "\r\n" + browser), ok(type, game_js)},
       {"404 stays plain", get("/../x", browser), not_found},
       {"405 stays plain", get("/", browser, "POST"), std::string(method_not_allowed_answer)},
