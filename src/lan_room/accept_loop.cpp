@@ -23,12 +23,14 @@ bool out_of_resources(const boost::system::error_code& ec) {
 ConnectionSlot PortConnections::take(const asio::ip::address& peer) {
   std::lock_guard lock(mutex_);
   std::size_t& of_peer = per_address_[peer];
-  const bool device = !peer.is_loopback();  // loopback: the host's page, the tunnel client
-  if (total_ >= cap_ || (device && of_peer >= cap_per_address_)) {
+  const bool loopback = peer.is_loopback();  // the tunnel's client, for every guest it carries
+  const bool full = loopback ? loopback_ >= cap_loopback_ : of_peer >= cap_per_address_;
+  if (total_ >= cap_ || full) {
     if (of_peer == 0) per_address_.erase(peer);
     return nullptr;
   }
   ++total_;
+  if (loopback) ++loopback_;
   ++of_peer;
   return ConnectionSlot(this, [self = shared_from_this(), peer](void*) { self->release(peer); });
 }
@@ -36,6 +38,7 @@ ConnectionSlot PortConnections::take(const asio::ip::address& peer) {
 void PortConnections::release(const asio::ip::address& peer) {
   std::lock_guard lock(mutex_);
   --total_;
+  if (peer.is_loopback()) --loopback_;
   auto it = per_address_.find(peer);
   if (--it->second == 0) per_address_.erase(it);
 }

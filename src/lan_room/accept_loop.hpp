@@ -22,10 +22,13 @@ namespace mirthwick {
 // within the usual 1024 descriptors for both ports together.
 inline constexpr std::size_t connections_per_port = 256;
 // Of those, one device's address holds at most this many, so that one device
-// cannot take a port from the others. Loopback peers (the host's own page,
-// the public tunnel's client for every guest it carries) count only towards
-// the port's cap.
+// cannot take a port from the others.
 inline constexpr std::size_t connections_per_address = 64;
+// Loopback peers have no per-device cap: every guest of the public tunnel
+// arrives from there. Together they hold at most this many, so that the
+// internet cannot lock the Wi-Fi's phones out (the host's own page connects
+// from its LAN address).
+inline constexpr std::size_t connections_from_loopback = connections_per_port / 2;
 
 // Held by a connection's task for its whole life; releasing it frees the slot.
 using ConnectionSlot = std::shared_ptr<void>;
@@ -33,16 +36,18 @@ using ConnectionSlot = std::shared_ptr<void>;
 // Runs `work` while holding `slot`.
 asio::awaitable<void> holding(ConnectionSlot slot, asio::awaitable<void> work);
 
-// The open connections of one port, in all and per peer address, shared by
-// every accept loop of the port; taken and released from any thread.
+// The open connections of one port, in all, per peer address and from
+// loopback, shared by every accept loop of the port; taken and released from
+// any thread.
 class PortConnections : public std::enable_shared_from_this<PortConnections> {
  public:
   explicit PortConnections(std::size_t cap = connections_per_port,
-                           std::size_t cap_per_address = connections_per_address)
-      : cap_(cap), cap_per_address_(cap_per_address) {}
+                           std::size_t cap_per_address = connections_per_address,
+                           std::size_t cap_loopback = connections_from_loopback)
+      : cap_(cap), cap_per_address_(cap_per_address), cap_loopback_(cap_loopback) {}
 
-  // A slot for a connection from `peer`, or none when the port or the
-  // address is full.
+  // A slot for a connection from `peer`, or none when the port, the address
+  // or (for a loopback peer) loopback's share is full.
   ConnectionSlot take(const asio::ip::address& peer);
 
  private:
@@ -50,8 +55,10 @@ class PortConnections : public std::enable_shared_from_this<PortConnections> {
 
   const std::size_t cap_;
   const std::size_t cap_per_address_;
+  const std::size_t cap_loopback_;
   std::mutex mutex_;
   std::size_t total_ = 0;
+  std::size_t loopback_ = 0;
   std::map<asio::ip::address, std::size_t> per_address_;
 };
 

@@ -34,12 +34,13 @@ constexpr std::size_t linger_bytes = 1024 * 1024;
 constexpr std::size_t read_chunk = 16 * 1024;
 
 asio::awaitable<void> handshake_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
-                                          std::shared_ptr<RoomInfo> room_info) {
+                                          std::shared_ptr<RoomInfo> room_info, std::string head) {
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);  // room texts go out at once
   beast::websocket::stream<beast::tcp_stream> ws(std::move(socket));
   beast::get_lowest_layer(ws).expires_after(handshake_limit);
   beast::flat_buffer buffer;
+  buffer.commit(asio::buffer_copy(buffer.prepare(head.size()), asio::buffer(head)));
   http::request_parser<http::empty_body> request;
   auto [read_ec, n] = co_await http::async_read(beast::get_lowest_layer(ws), buffer, request, use_nothrow);
   if (read_ec) co_return;  // the socket closes with the stream
@@ -54,10 +55,11 @@ asio::awaitable<void> handshake_and_relay(tcp::socket socket, std::shared_ptr<Ro
 }  // namespace
 
 asio::awaitable<void> upgrade_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
-                                        std::shared_ptr<RoomInfo> room_info) {
+                                        std::shared_ptr<RoomInfo> room_info, std::string head) {
   auto strand = channel->strand();
-  co_await asio::co_spawn(strand, handshake_and_relay(std::move(socket), std::move(channel), std::move(room_info)),
-                          asio::use_awaitable);
+  co_await asio::co_spawn(
+      strand, handshake_and_relay(std::move(socket), std::move(channel), std::move(room_info), std::move(head)),
+      asio::use_awaitable);
 }
 
 asio::awaitable<void> relay_socket(tcp::socket socket, std::shared_ptr<RoomChannel> channel,

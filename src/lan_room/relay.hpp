@@ -13,10 +13,11 @@
 namespace mirthwick {
 
 // Runs the server handshake (any path, no check of origin or protocol; at
-// most 10 s), then relays the connection on the room's strand until its read
-// side has ended and what was queued for it is written.
+// most 10 s) on the request, of which `head` holds the bytes read already,
+// then relays the connection on the room's strand until its read side has
+// ended and what was queued for it is written.
 asio::awaitable<void> upgrade_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
-                                        std::shared_ptr<RoomInfo> room_info);
+                                        std::shared_ptr<RoomInfo> room_info, std::string head = {});
 
 // Relays one upgraded connection; `early` holds bytes read after its
 // handshake request. Must run on the room's strand.

@@ -57,8 +57,8 @@ RequestLine parse_request_line(std::string_view bytes) {
   return out;
 }
 
-bool asks_for_upgrade(std::string_view peeked) {
-  return lower_for_matching(utf8_lossy(peeked)).find("upgrade: websocket") != std::string::npos;
+bool asks_for_upgrade(std::string_view head) {
+  return lower_for_matching(utf8_lossy(head)).find("upgrade: websocket") != std::string::npos;
 }
 
 }  // namespace mirthwick

@@ -1,5 +1,6 @@
 // The method and path of an HTTP request's first line, read the way the LAN
-// web server reads them: only the bytes of one read, split at white space.
+// web server reads them: only the bytes of its head as read, split at white
+// space.
 #pragma once
 
 #include <string>
@@ -14,8 +15,8 @@ struct RequestLine {
 
 RequestLine parse_request_line(std::string_view bytes);
 
-// Whether the peeked head asks for a WebSocket upgrade ("upgrade: websocket"
+// Whether the head as read asks for a WebSocket upgrade ("upgrade: websocket"
 // anywhere, letter case ignored).
-bool asks_for_upgrade(std::string_view peeked);
+bool asks_for_upgrade(std::string_view head);
 
 }  // namespace mirthwick

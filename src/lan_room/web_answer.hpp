@@ -1,5 +1,5 @@
 // The LAN web server's one answer to a plain (not upgrade) request: from the
-// bytes of its one read to the header block and the body, byte for byte.
+// bytes of its head as read to the header block and the body, byte for byte.
 #pragma once
 
 #include <array>

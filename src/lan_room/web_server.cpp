@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using boost::system::error_code;
 
-constexpr std::size_t buffer_size = 4096;
+// How long a request head may take to come in, from the start of the task.
 constexpr auto request_limit = std::chrono::seconds(3);
 
 // Receives at once when the bytes are already there, which is the usual case
@@ -34,18 +34,32 @@ constexpr auto request_limit = std::chrono::seconds(3);
 // readable, until `deadline`. None on time-out, else the error and the count.
 asio::awaitable<std::optional<std::pair<error_code, std::size_t>>> receive_by(tcp::socket& socket,
                                                                              asio::mutable_buffer buffer,
-                                                                             tcp::socket::message_flags flags,
                                                                              Clock::time_point deadline) {
   std::optional<asio::steady_timer> timer;
   for (;;) {
     error_code ec;
-    std::size_t n = socket.receive(buffer, flags, ec);
+    std::size_t n = socket.receive(buffer, 0, ec);
     if (ec != asio::error::would_block) co_return std::pair{ec, n};
     if (!timer) timer.emplace(co_await asio::this_coro::executor, deadline);
     auto woke = co_await (socket.async_wait(tcp::socket::wait_read, use_nothrow) || timer->async_wait(use_nothrow));
     if (woke.index() == 1) co_return std::nullopt;
     if (auto [wait_error] = std::get<0>(woke); wait_error) co_return std::pair{wait_error, std::size_t{0}};
   }
+}
+
+// Reads on until the head is complete, the peer has sent its last byte, or
+// `deadline` passes; then the choice is made on what came. False when the
+// connection failed or nothing came.
+asio::awaitable<bool> read_head(tcp::socket& socket, RequestHead& head, Clock::time_point deadline) {
+  while (!head.complete()) {
+    auto got = co_await receive_by(socket, head.free_space(), deadline);
+    if (!got) break;
+    auto [ec, n] = *got;
+    if (ec == asio::error::eof) break;
+    if (ec) co_return false;
+    head.add(n);
+  }
+  co_return !head.empty();
 }
 
 // Writes the buffers in one gather write while the socket takes them and waits
@@ -100,20 +114,17 @@ void start_web_server(const SharedRoomServices& room) {
 void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, const SharedRoomServices& room) {
   error_code ec;
   socket.non_blocking(true, ec);
-  std::array<char, buffer_size> buffer;
-  std::size_t peeked = socket.receive(asio::buffer(buffer), tcp::socket::message_peek, ec);
-  if (ec == asio::error::would_block || (!ec && asks_for_upgrade(std::string_view(buffer.data(), peeked)))) {
+  RequestHead head;
+  std::size_t read = socket.receive(head.free_space(), 0, ec);
+  if (ec && ec != asio::error::would_block) return;  // the socket closes as it goes
+  if (!ec) head.add(read);
+  if (!head.complete() || asks_for_upgrade(head.text())) {
     asio::any_io_executor strand = socket.get_executor();
-    asio::co_spawn(strand,
-                   holding(std::move(slot), handle_web_connection(std::move(socket), room)), asio::detached);
+    asio::co_spawn(strand, holding(std::move(slot), handle_web_connection(std::move(socket), room, std::move(head))),
+                   asio::detached);
     return;
   }
-  if (ec || peeked == 0) return;  // the socket closes as it goes
-
-  // The peeked bytes are waiting, so this read takes them without a wait.
-  std::size_t read = socket.receive(asio::buffer(buffer), 0, ec);
-  if (ec || read == 0) return;
-  WebAnswer answer = answer_request(std::string_view(buffer.data(), read), room->app.assets);
+  WebAnswer answer = answer_request(head.text(), room->app.assets);
   const auto buffers = answer.buffers();
   std::size_t sent = socket.send(buffers, 0, ec);
   if ((!ec || ec == asio::error::would_block) && sent < asio::buffer_size(buffers)) {
@@ -125,28 +136,21 @@ void answer_or_spawn(tcp::socket socket, ConnectionSlot slot, const SharedRoomSe
   close_after(socket, answer);
 }
 
-asio::awaitable<void> handle_web_connection(tcp::socket socket, SharedRoomServices room) {
+asio::awaitable<void> handle_web_connection(tcp::socket socket, SharedRoomServices room, RequestHead head) {
   error_code ignored;
   socket.non_blocking(true, ignored);
-  std::array<char, buffer_size> buffer{};
-  auto peeked =
-      co_await receive_by(socket, asio::buffer(buffer), tcp::socket::message_peek, Clock::now() + request_limit);
-  if (!peeked || peeked->first || peeked->second == 0) co_return;
+  if (!co_await read_head(socket, head, Clock::now() + request_limit)) co_return;
 
-  if (asks_for_upgrade(std::string_view(buffer.data(), peeked->second))) {
+  if (asks_for_upgrade(head.text())) {
     socket.non_blocking(false, ignored);
-    co_await upgrade_and_relay(std::move(socket), room->channel, room->room_info);
+    co_await upgrade_and_relay(std::move(socket), room->channel, room->room_info, std::string(head.text()));
     co_return;
   }
   // A file answer needs only the embedded files, not the room.
   const AssetResolver* assets = room->app.assets;
   room.reset();
 
-  // The peeked bytes are waiting, so this read takes them without a wait.
-  auto read = co_await receive_by(socket, asio::buffer(buffer), 0, Clock::now() + request_limit);
-  if (!read || read->first || read->second == 0) co_return;
-
-  WebAnswer answer = answer_request(std::string_view(buffer.data(), read->second), assets);
+  WebAnswer answer = answer_request(head.text(), assets);
   co_await send_all(socket, answer.buffers());
   close_after(socket, answer);
 }

@@ -18,6 +18,7 @@
 
 #include "host_process.hpp"
 #include "raw_client.hpp"
+#include "support/frp_standins.hpp"
 
 namespace mirthwick::abuse {
 namespace {
@@ -354,6 +355,53 @@ TEST_F(Abuse, RapidStartAndStopWithClients) {
   EXPECT_TRUE(host_->start_room());
   report(f, *host_, Prober::Result{});
   EXPECT_LT(host_->peak_rss_kib(), rss_limit_kib);
+  expect_recovery(*host_, baseline_);
+}
+
+// Every guest of the public tunnel arrives from loopback: 300 upgrades
+// through the stand-in frps and frpc, held open, take loopback's half of 9526
+// (128), and a phone on the Wi-Fi still loads the page and joins on both ports.
+TEST_F(Abuse, ThreeHundredUpgradesThroughTheTunnel) {
+  test::StandinFrpcFolder frpc;  // before the host, which inherits it
+  test::StandinFrps frps(7000, "T");
+  start();
+  ASSERT_TRUE(host_->start_tunnel(
+      R"({"serverAddr":"127.0.0.1","serverPort":7000,"token":"T","proxyMode":"tcp","remotePort":19526})"));
+  Figures f{"300 upgrades through the tunnel, held"};
+  f.cpu_before = host_->cpu_seconds();
+  std::vector<RawClient> held;
+  int refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    RawClient c(attacker_address(i % 20), 19526);
+    if (c.connected() && c.handshake(5s)) {
+      held.push_back(std::move(c));
+    } else {
+      ++refused;
+    }
+  }
+  std::printf("|   through the tunnel: %zu upgraded and held, %d refused\n", held.size(), refused);
+  EXPECT_EQ(held.size(), 128u) << "loopback's share of 9526";
+
+  RawClient page(lan_address, 9526, 0, lan_address);
+  ASSERT_TRUE(page.send("GET /?ws=ws://10.231.0.2:9527 HTTP/1.1\r\nHost: 10.231.0.2:9526\r\n\r\n"));
+  const std::string answer = page.read_to_end(5s);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << "the phone got no page: " << answer.substr(0, 80);
+  EXPECT_NE(answer.find("Content-Type: text/html"), std::string::npos);
+  for (const std::uint16_t port : {std::uint16_t{9526}, std::uint16_t{9527}}) {
+    RawClient phone(lan_address, port, 0, lan_address);
+    ASSERT_TRUE(phone.handshake()) << port << ": the phone cannot join";
+    const std::string join = R"({"type":"JOIN","player":{"id":"p_phone)" + std::to_string(port) + R"(","name":"phone"}})";
+    ASSERT_TRUE(phone.send_text(join));
+    auto own = phone.read_frame(5s);
+    EXPECT_TRUE(own && own->payload == join) << port << ": the phone's text did not come back";
+    if (!held.empty()) {
+      auto seen = held.front().read_frame(5s);  // the tunnel's guests are in the same room
+      EXPECT_TRUE(seen && seen->payload == join) << port;
+    }
+  }
+  report(f, *host_, Prober::Result{});
+  EXPECT_LT(host_->peak_rss_kib(), rss_limit_kib);
+  held.clear();
   expect_recovery(*host_, baseline_);
 }
 

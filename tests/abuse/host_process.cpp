@@ -87,6 +87,9 @@ bool HostProcess::call(const std::string& cmd, const std::string& args) {
 
 bool HostProcess::start_room() { return call("start_host_room", R"({"roomId":"4321","hostName":"abuse"})"); }
 bool HostProcess::stop_room() { return call("stop_host_room", "{}"); }
+bool HostProcess::start_tunnel(const std::string& config) {
+  return call("start_public_tunnel", "{\"config\":" + config + "}");
+}
 
 bool HostProcess::alive() const { return kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 

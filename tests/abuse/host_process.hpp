@@ -18,6 +18,9 @@ class HostProcess {
   // start_host_room (again); true when it answered ok.
   bool start_room();
   bool stop_room();
+  // start_public_tunnel with `config` (an FrpConfig object); true when it
+  // answered ok.
+  bool start_tunnel(const std::string& config);
   bool alive() const;
 
   long rss_kib() const;       // now

@@ -101,6 +101,13 @@ bool RawClient::handshake(std::chrono::milliseconds limit) {
   return ok;
 }
 
+std::string RawClient::read_to_end(std::chrono::milliseconds limit) {
+  const auto until = Clock::now() + limit;
+  while (fill(until)) {
+  }
+  return std::exchange(buffer_, std::string());
+}
+
 std::optional<Frame> RawClient::read_frame(std::chrono::milliseconds limit) {
   const auto until = Clock::now() + limit;
   while (true) {

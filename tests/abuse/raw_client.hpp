@@ -45,6 +45,8 @@ class RawClient {
   // Reads and drops whatever comes for `limit`, or until the stream ends;
   // returns the texts seen.
   std::size_t drain_texts(std::chrono::milliseconds limit, std::optional<std::uint16_t>* close = nullptr);
+  // What comes until the stream ends (at most `limit`).
+  std::string read_to_end(std::chrono::milliseconds limit);
   void close();
 
  private:

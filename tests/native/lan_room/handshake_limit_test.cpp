@@ -1,5 +1,6 @@
 // A connection that never completes its WebSocket handshake is closed after
-// 10 s on either port instead of holding its task for ever.
+// 10 s on either port (on 9526 after the 3 s its head may take) instead of
+// holding its task for ever.
 #include <gtest/gtest.h>
 
 #include <future>

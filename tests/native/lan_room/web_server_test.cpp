@@ -5,12 +5,17 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include "assets/brotli_inflate.hpp"
 #include "lan_room/web_server.hpp"
+#include "support/client_frame.hpp"
 #include "support/room_service.hpp"
 #include "support/test_assets.hpp"
 
@@ -97,8 +102,8 @@ TEST_F(WebServer, AnswersEachRawRequestExactly) {
       {"backslash separator", "GET /assets\\index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
       {"method alone", "GET\r\n\r\n", ok("text/html", index_html)},
       {"tab between method and path", "GET\t/assets/index-5uYGlYbS.css HTTP/1.1\r\n\r\n", ok("text/css", style_css)},
-      {"a fragment of a method", "GE", std::string(method_not_allowed_answer)},
-      {"a fragment of a path", "GET /ass", ok("text/html", index_html)},
+      {"a head that stops short, answered at 3 s: a fragment of a method", "GE", std::string(method_not_allowed_answer)},
+      {"a head that stops short, answered at 3 s: a fragment of a path", "GET /ass", ok("text/html", index_html)},
       {"upgrade header without the blank", "GET /ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade:websocket\r\n"
                                            "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
        ok("text/html", index_html)},
@@ -143,7 +148,7 @@ TEST_F(WebServer, SendsTheEmbeddedBrotliAsItIsToAClientThatTakesIt) {
        packed("index.html").size() < index_html.size() ? br("text/html", packed("index.html"))
                                                         : ok("text/html", index_html)},
       {"a file whose stream is no smaller goes plain", get("/app-icon.png", browser), ok("image/png", icon_png)},
-      {"Accept-Encoding beyond the one read is not seen",
+      {"Accept-Encoding beyond the 4096 bytes read is not seen",
        get(script, "X-Pad: " + std::string(5000, 'a') + "\r\n" + browser), ok(type, game_js)},
       {"404 stays plain", get("/../x", browser), not_found},
       {"405 stays plain", get("/", browser, "POST"), std::string(method_not_allowed_answer)},
@@ -186,6 +191,77 @@ TEST_F(WebServer, AnAnswerLargerThanTheSocketTakesArrivesWhole) {
     while (!ec) bytes.append(chunk.data(), socket.read_some(boost::asio::buffer(chunk), ec));
     EXPECT_EQ(ec, boost::asio::error::eof) << method;
     EXPECT_EQ(bytes, ok("audio/mpeg", test::large_mp3, method == "GET")) << method;
+  }
+}
+
+// A client of 9526 that writes its request in two parts, 50 ms apart, as a
+// proxy or the tunnel may pass it on.
+class SplitClient {
+ public:
+  SplitClient(const std::string& request, std::size_t split) : socket_(io_) {
+    socket_.connect(tcp::endpoint(boost::asio::ip::make_address(test::lan_address), 9526));
+    socket_.set_option(tcp::no_delay(true));
+    timeval limit{6, 0};  // so that a server that neither answers nor closes fails the test
+    ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    boost::asio::write(socket_, boost::asio::buffer(request.substr(0, split)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    boost::asio::write(socket_, boost::asio::buffer(request.substr(split)));
+  }
+  void send(const std::string& bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes)); }
+  // Reads until `enough` says so or the stream ends; all read so far.
+  template <class Enough>
+  const std::string& read_until(Enough enough) {
+    std::array<char, 65536> chunk;
+    while (!enough(read_)) {
+      const auto n = ::recv(socket_.native_handle(), chunk.data(), chunk.size(), 0);
+      if (n <= 0) break;
+      read_.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    return read_;
+  }
+
+ private:
+  boost::asio::io_context io_;
+  tcp::socket socket_;
+  std::string read_;
+};
+
+TEST_F(WebServer, ARequestHeadSplitInTwoIsReadToItsBlankLine) {
+  const std::string upgrade = get("/ws", "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+                                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n");
+  const std::string page = get("/?ws=ws://10.231.0.2:9527");
+  struct Split {
+    const char* name;
+    std::string request;
+    std::size_t at;
+  };
+  const std::vector<Split> upgrades = {
+      {"upgrade after its first line", upgrade, upgrade.find("\r\n") + 2},
+      {"upgrade inside its Upgrade header", upgrade, upgrade.find("websocket") + 3},
+      {"upgrade inside its blank line", upgrade, upgrade.size() - 1},
+  };
+  for (const auto& c : upgrades) {
+    SplitClient client(c.request, c.at);
+    const auto head_read = [](const std::string& r) { return r.find("\r\n\r\n") != std::string::npos; };
+    const std::string head = client.read_until(head_read);
+    if (head.rfind("HTTP/1.1 101", 0) != 0) {
+      ADD_FAILURE() << c.name << ": " << head.substr(0, head.find("\r\n"));
+      continue;
+    }
+    // Then it is in the relay: its own text comes back, unmasked.
+    client.send(client_frame(0x81, c.name));
+    const std::string text_frame = std::string("\x81") + static_cast<char>(std::strlen(c.name)) + c.name;
+    const std::string& all = client.read_until([&](const std::string& r) { return r.ends_with(text_frame); });
+    EXPECT_TRUE(all.ends_with(text_frame)) << c.name << ": not relayed";
+  }
+  const std::vector<Split> pages = {
+      {"page request inside its method", page, 2},
+      {"page request inside its path", page, 6},
+      {"page request inside its blank line", page, page.size() - 1},
+  };
+  for (const auto& c : pages) {
+    SplitClient client(c.request, c.at);
+    EXPECT_EQ(client.read_until([](const std::string&) { return false; }), ok("text/html", test::index_html)) << c.name;
   }
 }
 
