@@ -74,9 +74,15 @@ gboolean send_reply(gpointer data) {
 Responder make_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
   return [pending](bool ok, std::string payload) {
+    std::string text;
+    try {
+      text = envelope(ok, payload);
+    } catch (const std::bad_alloc&) {
+      payload = {};
+      text = envelope(false, "not enough memory for the answer");
+    }
     if (pending->answered.exchange(true)) return;
-    auto* task = new ReplyTask{pending, envelope(ok, payload)};
-    g_main_context_invoke(nullptr, send_reply, task);
+    g_main_context_invoke(nullptr, send_reply, new ReplyTask{pending, std::move(text)});
   };
 }
 
