@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 
 #include <array>
@@ -21,12 +22,27 @@ using boost::asio::ip::address_v4;
 // Mobile-data, tunnel, point-to-point and dummy interfaces are never chosen.
 constexpr std::array<std::string_view, 7> excluded_words = {"rmnet", "ccmni", "pdp", "wwan",
                                                             "tun",   "ppp",   "dummy"};
+// Linux's bridges and virtual links of containers and virtual machines: no
+// phone on the Wi-Fi reaches them.
+constexpr std::array<std::string_view, 10> excluded_prefixes = {"docker", "br-",     "virbr",  "veth", "vmnet",
+                                                                "vboxnet", "lxcbr", "lxdbr", "podman", "cni"};
+
+bool excluded(const std::string& name) {
+  for (auto word : excluded_words) {
+    if (name.find(word) != std::string::npos) return true;
+  }
+  for (auto prefix : excluded_prefixes) {
+    if (name.starts_with(prefix)) return true;
+  }
+  return false;
+}
 
 int score(const std::string& name, const address_v4::bytes_type& o) {
   auto has = [&](std::string_view w) { return name.find(w) != std::string::npos; };
   if (name.starts_with("ap") || has("swlan") || has("softap") || has("tether")) return 100;
   if (o[0] == 192 && o[1] == 168 && (o[2] == 43 || o[2] == 49 || o[2] == 137)) return 100;
   if (name.starts_with("wlan") || has("wifi") || name.starts_with("en")) return 85;
+  if (name.starts_with("wl")) return 85;  // Linux's Wi-Fi: wlp2s0, wlo1
   if (o[0] == 10) return 45;
   if (o[0] == 172) return (o[1] >> 4) == 1 ? 60 : 10;
   if (o[0] == 192) return o[1] == 168 ? 75 : 10;
@@ -39,14 +55,12 @@ std::optional<address_v4> best_lan_address(const std::vector<InterfaceAddress>& 
   std::optional<address_v4> best;
   int best_score = 0;
   for (const auto& entry : list) {
-    if (!entry.address.is_v4()) continue;
+    if (!entry.address.is_v4() || !entry.up_and_running) continue;
     address_v4 v4 = entry.address.to_v4();
     auto o = v4.to_bytes();
     if (o[0] == 127 || (o[0] == 169 && o[1] == 254) || v4.to_uint() == 0) continue;
     std::string name = lower_for_matching(entry.name);
-    bool excluded = false;
-    for (auto word : excluded_words) excluded = excluded || name.find(word) != std::string::npos;
-    if (excluded) continue;
+    if (excluded(name)) continue;
     int s = score(name, o);
     if (!best || s > best_score) {
       best = v4;
@@ -73,14 +87,15 @@ std::optional<std::vector<InterfaceAddress>> list_interface_addresses() {
   std::vector<InterfaceAddress> out;
   for (ifaddrs* it = head; it; it = it->ifa_next) {
     if (!it->ifa_addr || !it->ifa_name) continue;
+    const bool up = (it->ifa_flags & (IFF_UP | IFF_RUNNING)) == (IFF_UP | IFF_RUNNING);
     if (it->ifa_addr->sa_family == AF_INET) {
       const auto* sin = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
-      out.push_back({it->ifa_name, address_v4(ntohl(sin->sin_addr.s_addr))});
+      out.push_back({it->ifa_name, address_v4(ntohl(sin->sin_addr.s_addr)), up});
     } else if (it->ifa_addr->sa_family == AF_INET6) {
       const auto* sin6 = reinterpret_cast<const sockaddr_in6*>(it->ifa_addr);
       boost::asio::ip::address_v6::bytes_type bytes;
       std::copy(std::begin(sin6->sin6_addr.s6_addr), std::end(sin6->sin6_addr.s6_addr), bytes.begin());
-      out.push_back({it->ifa_name, boost::asio::ip::address_v6(bytes, sin6->sin6_scope_id)});
+      out.push_back({it->ifa_name, boost::asio::ip::address_v6(bytes, sin6->sin6_scope_id), up});
     }
   }
   freeifaddrs(head);

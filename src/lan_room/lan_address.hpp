@@ -15,11 +15,14 @@ namespace mirthwick {
 struct InterfaceAddress {
   std::string name;
   boost::asio::ip::address address;
+  bool up_and_running = true;  // IFF_UP and IFF_RUNNING
 };
 
 // The best-ranked entry of the list (hotspot names, then Wi-Fi/Ethernet
 // names, then the private ranges), or none when no entry qualifies. Of
-// entries with equal scores the first listed wins.
+// entries with equal scores the first listed wins. Interfaces that are down,
+// and the bridges and virtual links of containers and virtual machines, are
+// passed over.
 std::optional<boost::asio::ip::address_v4> best_lan_address(const std::vector<InterfaceAddress>& list);
 
 // The whole choice over the lister's two answers (none = the query failed).

@@ -19,10 +19,13 @@ class CommandRouter {
  public:
   CommandRouter(const PermissionTable& permissions, const PluginRegistry& plugins, CommandHandler handler);
 
-  // `window` is the label of the window whose page called. Answers once.
+  // `window` is the label of the window whose page called. Answers once,
+  // also when a handler throws.
   void route(const Invocation& call, std::string_view window, const CallContext& context, Responder respond) const;
 
  private:
+  void route_unguarded(const Invocation& call, std::string_view window, const CallContext& context,
+                       const Responder& respond) const;
   const PermissionTable& permissions_;
   const PluginRegistry& plugins_;
   CommandHandler handler_;

@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "text/os_error.hpp"
@@ -34,7 +35,8 @@ int open_regular(const BeneathPath& path, int flags, mode_t mode, UniqueFd& out)
   return 0;
 }
 
-int read_all(int fd, std::string& out) {
+// Reads to the end, refusing with EFBIG once more than `limit` bytes came.
+int read_all(int fd, std::uint64_t limit, std::string& out) {
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -43,14 +45,29 @@ int read_all(int fd, std::string& out) {
       return errno;
     }
     if (n == 0) return 0;
+    if (out.size() + static_cast<size_t>(n) > limit) return EFBIG;
     out.append(buffer, static_cast<size_t>(n));
   }
+}
+
+// `held`: how much the file holds, as "N bytes".
+std::string too_large_text(const std::string& shown, const std::string& held) {
+  return "failed to read file at path: " + shown + " with error: the file holds " + held + ", more than the " +
+         std::to_string(kWholeReadLimit) + " bytes (" +
+         std::to_string(kWholeReadLimit >> 20) + " MiB) that this command reads";
 }
 
 FsAnswer read_bytes(const BeneathPath& path, const std::string& shown, std::string& bytes) {
   UniqueFd fd;
   if (int err = open_regular(path, O_RDONLY, 0, fd)) return failed("open file", shown, err);
-  if (int err = read_all(fd.get(), bytes)) return failed("read file", shown, err);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return failed("read file", shown, errno);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > kWholeReadLimit) return {false, too_large_text(shown, std::to_string(size) + " bytes")};
+  bytes.reserve(size);
+  int err = read_all(fd.get(), kWholeReadLimit, bytes);
+  if (err == EFBIG) return {false, too_large_text(shown, "more bytes")};  // it grew meanwhile
+  if (err) return failed("read file", shown, err);
   return {true, {}};
 }
 
@@ -73,7 +90,9 @@ FsAnswer fs_mkdir(const BeneathPath& path, const std::string& shown, bool recurs
 
 FsAnswer fs_read_dir(const BeneathPath& path, const std::string& shown) {
   UniqueFd fd;
-  if (int err = open_beneath(path, O_RDONLY | O_DIRECTORY, 0, fd)) return failed("read directory", shown, err);
+  if (int err = open_beneath(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK, 0, fd)) {
+    return failed("read directory", shown, err);
+  }
   DIR* dir = ::fdopendir(fd.get());
   if (!dir) return failed("read directory", shown, errno);
   fd.release();
@@ -150,40 +169,59 @@ std::shared_ptr<TextLines> open_text_lines(const BeneathPath& path, const std::s
   return std::make_shared<TextLines>(std::move(fd), shown);
 }
 
+namespace {
+
+// Where a piece of an over-long line ends: at `limit`, or a little before so
+// that no UTF-8 character is cut in two.
+size_t piece_end(const std::string& text, size_t from, size_t limit) {
+  size_t cut = from + limit;
+  for (int back = 0; back < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+  return (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80 ? from + limit : cut;
+}
+
+}  // namespace
+
 FsAnswer TextLines::next_page(bool& finished) {
   finished = true;
   std::lock_guard lock(mutex_);
   json::array lines;
   size_t bytes = 0;
-  auto take_line = [&](size_t end, size_t skip) {
-    std::string line = pending_.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  size_t start = 0;     // the first byte of pending_ not yet answered
+  size_t searched = 0;  // pending_ holds no line feed before this
+  auto take = [&](size_t end, size_t next) {
+    std::string_view line(pending_.data() + start, end - start);
     bytes += line.size();
     lines.push_back(json::string(utf8_lossy(line)));
-    pending_.erase(0, end + skip);
+    start = searched = next;
   };
   while (lines.size() < kPageLines && bytes < kPageBytes) {
-    size_t newline = pending_.find('\n');
-    if (newline != std::string::npos) {
-      take_line(newline, 1);
-      continue;
-    }
-    if (end_) {
-      if (!pending_.empty()) take_line(pending_.size(), 0);
+    size_t newline = pending_.find('\n', searched);
+    if (newline == std::string::npos) searched = pending_.size();
+    size_t content = newline;  // the line's end without its CR
+    if (newline != std::string::npos && newline > start && pending_[newline - 1] == '\r') --content;
+    if (newline != std::string::npos && content - start <= kLineBytes) {
+      take(content, newline + 1);
+    } else if (pending_.size() - start > kLineBytes) {
+      size_t cut = piece_end(pending_, start, kLineBytes);
+      take(cut, cut);
+    } else if (end_) {
+      if (start < pending_.size()) take(pending_.size(), pending_.size());
       break;
-    }
-    char buffer[16 * 1024];
-    ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failed("read file", shown_, errno);
-    }
-    if (n == 0) {
-      end_ = true;
     } else {
-      pending_.append(buffer, static_cast<size_t>(n));
+      char buffer[16 * 1024];
+      ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return failed("read file", shown_, errno);
+      }
+      if (n == 0) {
+        end_ = true;
+      } else {
+        pending_.append(buffer, static_cast<size_t>(n));
+      }
     }
   }
+  pending_.erase(0, start);
   bool done = end_ && pending_.empty();
   finished = done;
   return {true, json::serialize(json::object{{"lines", std::move(lines)}, {"done", done}})};

@@ -2,6 +2,8 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
+#include <exception>
+#include <new>
 
 #include "text/utf8.hpp"
 #include "shell/fs_operations.hpp"
@@ -62,10 +64,21 @@ std::optional<std::string> path_argument(std::string_view command, const json::v
   return std::string(p->get_string());
 }
 
+// Runs `work` on the runtime. Whatever it throws is answered as a failure
+// (`what`: the command and its path) rather than let out onto the runtime's
+// thread, where it would end the program.
 template <class Work>
-void off_thread(const CallContext& context, Responder respond, Work work) {
-  boost::asio::post(context.executor, [work = std::move(work), respond = std::move(respond)]() mutable {
-    FsAnswer a = work();
+void off_thread(const CallContext& context, Responder respond, std::string what, Work work) {
+  boost::asio::post(context.executor, [work = std::move(work), respond = std::move(respond),
+                                       what = std::move(what)]() mutable {
+    FsAnswer a{false, {}};
+    try {
+      a = work();
+    } catch (const std::bad_alloc&) {
+      a = {false, what + " failed: not enough memory"};
+    } catch (const std::exception& e) {
+      a = {false, what + " failed: " + e.what()};
+    }
     respond(a.ok, std::move(a.payload));
   });
 }
@@ -115,7 +128,7 @@ void FsPlugin::handle(std::string_view command, const Invocation& call, const Ca
       respond(false, "read_text_file_lines_next expects `rid`, the id of an open line reader");
       return;
     }
-    off_thread(context, std::move(respond), [lines, resources = resources_, id] {
+    off_thread(context, std::move(respond), "read_text_file_lines_next", [lines, resources = resources_, id] {
       bool finished = true;
       FsAnswer a = lines->next_page(finished);
       if (finished) resources->close(id);
@@ -166,31 +179,32 @@ void FsPlugin::handle(std::string_view command, const Invocation& call, const Ca
   const json::object* options = options_of(call.args);
   std::string shown = *path;
   BeneathPath at = *place;
+  std::string what = std::string(command) + " at path: " + shown;
   if (write) {
     auto o = read_write_options(call, error);
     if (!o) {
       respond(false, error);
       return;
     }
-    off_thread(context, std::move(respond), [at, shown, bytes = *call.body, o = *o] {
+    off_thread(context, std::move(respond), what, [at, shown, bytes = *call.body, o = *o] {
       return fs_write_file(at, shown, bytes, o);
     });
   } else if (command == "exists") {
-    off_thread(context, std::move(respond), [at, shown] { return fs_exists(at, shown); });
+    off_thread(context, std::move(respond), what, [at, shown] { return fs_exists(at, shown); });
   } else if (command == "mkdir") {
     bool recursive = flag(options, "recursive", false);
     unsigned mode = mode_of(options, 0755);
-    off_thread(context, std::move(respond), [at, shown, recursive, mode] {
+    off_thread(context, std::move(respond), what, [at, shown, recursive, mode] {
       return fs_mkdir(at, shown, recursive, mode);
     });
   } else if (command == "read_dir") {
-    off_thread(context, std::move(respond), [at, shown] { return fs_read_dir(at, shown); });
+    off_thread(context, std::move(respond), what, [at, shown] { return fs_read_dir(at, shown); });
   } else if (command == "read_file") {
-    off_thread(context, std::move(respond), [at, shown] { return fs_read_file(at, shown); });
+    off_thread(context, std::move(respond), what, [at, shown] { return fs_read_file(at, shown); });
   } else if (command == "read_text_file") {
-    off_thread(context, std::move(respond), [at, shown] { return fs_read_text_file(at, shown); });
+    off_thread(context, std::move(respond), what, [at, shown] { return fs_read_text_file(at, shown); });
   } else if (command == "read_text_file_lines") {
-    off_thread(context, std::move(respond), [at, shown, resources = resources_] {
+    off_thread(context, std::move(respond), what, [at, shown, resources = resources_] {
       std::string failure;
       auto lines = open_text_lines(at, shown, failure);
       if (!lines) return FsAnswer{false, failure};

@@ -4,6 +4,7 @@
 
 #include "shell/app_origin.hpp"
 #include "shell/external_links.hpp"
+#include "shell/page_menu.hpp"
 #include "shell/window_background.hpp"
 #include "shell/window_switches.hpp"
 
@@ -52,6 +53,7 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
   g_object_unref(content);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   route_new_windows_to_browser(view_);
+  keep_page_menu_to_text_actions(view_);
   paint_page_background(window_, view_);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));

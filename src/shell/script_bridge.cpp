@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <optional>
 #include <random>
 
 #include <boost/json.hpp>
@@ -74,9 +76,15 @@ gboolean send_reply(gpointer data) {
 Responder make_responder(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
   return [pending](bool ok, std::string payload) {
+    std::string text;
+    try {
+      text = envelope(ok, payload);
+    } catch (const std::bad_alloc&) {
+      payload = {};
+      text = envelope(false, "not enough memory for the answer");
+    }
     if (pending->answered.exchange(true)) return;
-    auto* task = new ReplyTask{pending, envelope(ok, payload)};
-    g_main_context_invoke(nullptr, send_reply, task);
+    g_main_context_invoke(nullptr, send_reply, new ReplyTask{pending, std::move(text)});
   };
 }
 
@@ -138,27 +146,31 @@ bool ScriptBridge::accept(const std::string& token) const {
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer self_ptr) {
   auto* self = static_cast<ScriptBridge*>(self_ptr);
-  if (!jsc_value_is_string(value)) {
-    webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
-    return TRUE;
+  const char* refusal = "malformed bridge message";
+  // The call as read from the message, or none with `refusal` set. A call
+  // too large for memory is refused here rather than let out through GTK.
+  auto read_call = [&]() -> std::optional<Invocation> {
+    if (!jsc_value_is_string(value)) return std::nullopt;
+    std::unique_ptr<gchar, decltype(&g_free)> text(jsc_value_to_string(value), &g_free);
+    json::error_code ec;
+    json::value parsed = json::parse(text.get(), ec);
+    if (ec || !parsed.is_object()) return std::nullopt;
+    const json::object& msg = parsed.get_object();
+    const json::value* token = msg.if_contains("token");
+    if (!token || !token->is_string() || !self->accept(std::string(token->get_string()))) {
+      refusal = "bridge call refused: not from the application's page";
+      return std::nullopt;
+    }
+    return read_message(msg);
+  };
+  std::optional<Invocation> call;
+  try {
+    call = read_call();
+  } catch (const std::bad_alloc&) {
+    refusal = "not enough memory for the call";
   }
-  gchar* text = jsc_value_to_string(value);
-  json::error_code ec;
-  json::value parsed = json::parse(text, ec);
-  g_free(text);
-  if (ec || !parsed.is_object()) {
-    webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
-    return TRUE;
-  }
-  const json::object& msg = parsed.get_object();
-  const json::value* token = msg.if_contains("token");
-  if (!token || !token->is_string() || !self->accept(std::string(token->get_string()))) {
-    webkit_script_message_reply_return_error_message(reply, "bridge call refused: not from the application's page");
-    return TRUE;
-  }
-  auto call = read_message(msg);
   if (!call) {
-    webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
+    webkit_script_message_reply_return_error_message(reply, refusal);
     return TRUE;
   }
   self->dispatch_(std::move(*call), make_responder(reply, jsc_value_get_context(value)));

@@ -17,6 +17,8 @@ struct Case {
 };
 
 InterfaceAddress entry(const char* name, const char* address) { return {name, make_address(address)}; }
+// An interface that is not both up and running.
+InterfaceAddress down(const char* name, const char* address) { return {name, make_address(address), false}; }
 
 TEST(ChooseLanIpv4, RanksTheListAndFallsBack) {
   const std::vector<Case> cases = {
@@ -68,6 +70,26 @@ TEST(ChooseLanIpv4, RanksTheListAndFallsBack) {
       {"a default address of 127.x gives 127.0.0.1", {entry("lo", "127.0.0.1")}, "127.5.5.5", "127.0.0.1"},
       {"an IPv6 default address gives 127.0.0.1", {}, "fe80::2", "127.0.0.1"},
       {"no default route gives 127.0.0.1", {entry("lo", "127.0.0.1")}, {}, "127.0.0.1"},
+      // Linux's own names.
+      {"wlp2s0 on 10.x beats an idle docker0 and virbr0",
+       {entry("docker0", "172.17.0.1"), entry("virbr0", "192.168.122.1"), entry("wlp2s0", "10.0.0.23")}, {},
+       "10.0.0.23"},
+      {"wlo1 on 172.x beats docker0 listed first",
+       {entry("docker0", "172.17.0.1"), entry("wlo1", "172.20.10.4")}, {}, "172.20.10.4"},
+      {"a name beginning with wl scores 85, above 192.168",
+       {entry("eth9", "192.168.1.2"), entry("WLX00C0CA", "10.1.2.3")}, {}, "10.1.2.3"},
+      {"container and virtual machine links are passed over, even on a hotspot address",
+       {entry("docker0", "192.168.43.1"), entry("br-3f2a1c9e", "192.168.43.2"), entry("virbr0", "192.168.49.1"),
+        entry("veth1a2b3c", "192.168.137.1"), entry("vmnet8", "192.168.1.1"), entry("vboxnet0", "192.168.56.1"),
+        entry("lxcbr0", "10.0.3.1"), entry("lxdbr0", "10.0.4.1"), entry("podman0", "10.88.0.1"),
+        entry("cni0", "10.22.0.1"), entry("Docker1", "192.168.2.1"), entry("other", "1.2.3.4")},
+       {}, "1.2.3.4"},
+      {"those words count only at the start of the name",
+       {entry("x", "10.0.0.1"), entry("mydocker", "172.16.0.9"), entry("ovirbr", "192.168.7.7")}, {}, "192.168.7.7"},
+      {"an interface that is down is passed over, even a Wi-Fi",
+       {down("wlp2s0", "192.168.1.7"), down("ap0", "192.168.43.1"), entry("eth0", "10.0.0.5")}, {}, "10.0.0.5"},
+      {"only interfaces that are down: the default address, as it is",
+       {down("wlp2s0", "192.168.1.7"), entry("lo", "127.0.0.1")}, "192.168.1.7", "192.168.1.7"},
   };
   for (const auto& c : cases) {
     std::optional<boost::asio::ip::address> fallback;
@@ -79,6 +101,16 @@ TEST(ChooseLanIpv4, RanksTheListAndFallsBack) {
 TEST(ChooseLanIpv4, AFailedListerGoesToTheDefaultAddress) {
   EXPECT_EQ(choose_lan_ipv4_from(std::nullopt, make_address("192.0.2.7")).to_string(), "192.0.2.7");
   EXPECT_EQ(choose_lan_ipv4_from(std::nullopt, std::nullopt).to_string(), "127.0.0.1");
+}
+
+TEST(ChooseLanIpv4, TheListerReadsTheInterfaceFlags) {
+  auto list = list_interface_addresses();
+  ASSERT_TRUE(list.has_value());
+  bool loopback = false;
+  for (const auto& e : *list) {
+    if (e.address == make_address("127.0.0.1")) loopback = e.up_and_running;
+  }
+  EXPECT_TRUE(loopback) << "loopback is up and running";
 }
 
 TEST(ChooseLanIpv4, NamesAreLowerCasedForMatching) {

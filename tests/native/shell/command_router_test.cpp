@@ -4,6 +4,8 @@
 
 #include <boost/json.hpp>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,37 @@ TEST_F(Routing, WithoutHandlerEveryNameIsNotFound) {
   router.route(Invocation{"stop_host_room", {}, std::nullopt, {}}, "main", CallContext{}, into(a));
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.payload, "Command stop_host_room not found");
+}
+
+// A plugin or handler that throws on the window's thread answers a failure
+// in place of ending the program.
+class ThrowingPlugin : public Plugin {
+ public:
+  std::string name() const override { return "dialog"; }
+  void handle(std::string_view command, const Invocation&, const CallContext&, Responder) override {
+    if (command == "save") throw std::bad_alloc();
+    throw std::runtime_error("broken");
+  }
+};
+
+TEST_F(Routing, AThrowingHandlerAnswersAFailure) {
+  PluginRegistry throwing;
+  throwing.add(std::make_shared<ThrowingPlugin>());
+  CommandHandler handler = [](std::string_view, const boost::json::value&, const CallContext&,
+                              Responder) -> Dispatch { throw std::bad_alloc(); };
+  CommandRouter router(context.permissions, throwing, handler);
+  const Row rows[] = {
+      {"plugin:dialog|save", "main", false, "Command plugin:dialog|save failed: not enough memory"},
+      {"plugin:dialog|open", "main", false, "Command plugin:dialog|open failed: broken"},
+      {"start_host_room", "main", false, "Command start_host_room failed: not enough memory"},
+  };
+  for (const Row& row : rows) {
+    Answer a;
+    router.route(Invocation{row.name, boost::json::object(), std::nullopt, {}}, row.window, CallContext{}, into(a));
+    EXPECT_EQ(a.count, 1) << row.name;
+    EXPECT_EQ(a.ok, row.ok) << row.name;
+    EXPECT_EQ(a.payload, row.payload) << row.name;
+  }
 }
 
 TEST(PluginRegistry, OnePerNameLaterReplaces) {

@@ -3,6 +3,8 @@
 // and paths in no folder, against each command; then what each answers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <sstream>
 
 #include "runtime/async_runtime.hpp"
 #include "shell/fs_operations.hpp"
@@ -229,6 +232,83 @@ TEST_F(FsCommands, LinesAreReadInPagesThroughAResourceId) {
   EXPECT_NE(after.second.find("open line reader"), std::string::npos) << after.second;
 }
 
+// A line without line feeds comes back in pieces of at most kLineBytes, cut
+// between characters; together the pieces are the line.
+TEST_F(FsCommands, ALongLineComesBackInPiecesOverSeveralPages) {
+  std::string line = "a";  // so that the cut at kLineBytes falls inside a two-byte character
+  while (line.size() < 2 * TextLines::kLineBytes + 5000) line += "\xC3\xA9";  // é
+  std::ofstream(dirs.log / "one-line.log") << line << "\r\nshort\n" << std::string(TextLines::kLineBytes, 'x')
+                                           << "\r\n";
+  auto [ok, rid] = call("read_text_file_lines", at(dirs.log / "one-line.log"));
+  ASSERT_TRUE(ok) << rid;
+  std::vector<std::string> lines;
+  int pages = 0;
+  for (bool done = false; !done && pages < 20; ++pages) {
+    auto [page_ok, page] = call("read_text_file_lines_next", json::object{{"rid", std::stoi(rid)}});
+    ASSERT_TRUE(page_ok) << page.substr(0, 200);
+    json::object p = json::parse(page).as_object();
+    size_t bytes = 0;
+    for (auto& l : p.at("lines").as_array()) bytes += lines.emplace_back(l.as_string()).size();
+    done = p.at("done").as_bool();
+    EXPECT_LE(bytes, TextLines::kPageBytes + TextLines::kLineBytes) << "page " << pages;
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(pages, 4);  // a page ends once it holds a piece or a long line
+  EXPECT_EQ(lines[0].size(), TextLines::kLineBytes - 1);
+  EXPECT_EQ(lines[1].size(), TextLines::kLineBytes);
+  EXPECT_EQ(lines[0] + lines[1] + lines[2], line);  // no U+FFFD where a cut fell
+  EXPECT_EQ(lines[3], "short");
+  EXPECT_EQ(lines[4], std::string(TextLines::kLineBytes, 'x'));  // at the limit: whole, CR dropped
+}
+
+// The process's address space is capped near its present size; a file read
+// that would need more answers an error text, and the plugin answers the next
+// command. Run in a child process of its own (gtest's death-test runner).
+TEST_F(FsCommands, ReadsPastTheLimitOrMemoryAnswerAnErrorText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path huge = dirs.data / "huge.bin";    // sparse, past the limit
+  const fs::path large = dirs.data / "large.bin";  // sparse, under the limit
+  for (auto [p, size] : {std::pair{huge, std::uint64_t{4} << 30}, std::pair{large, kWholeReadLimit - 4096}}) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+    ::close(fd);
+  }
+  auto check = [&] {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    const std::uint64_t headroom = 160u << 20;  // less than read_file needs for `large`
+    rlimit cap{pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + headroom, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(10);
+    std::ostringstream seen;
+    auto expect = [&](const char* step, std::pair<bool, std::string> answer, bool ok, const std::string& text) {
+      if (answer.first != ok || answer.second.substr(0, text.size()) != text) {
+        seen << step << ": " << answer.first << " " << answer.second.substr(0, 300) << "\n";
+      }
+    };
+    const std::string too_large = "failed to read file at path: " + huge.string() +
+                                  " with error: the file holds 4294967296 bytes, more than the 67108864 bytes (64 MiB)"
+                                  " that this command reads";
+    expect("read_file past the limit", call("read_file", at(huge)), false, too_large);
+    expect("read_text_file past the limit", call("read_text_file", at(huge)), false, too_large);
+    expect("read_file past memory", call("read_file", at(large)), false,
+           "read_file at path: " + large.string() + " failed: not enough memory");
+    expect("exists afterwards", call("exists", at(huge)), true, "true");
+    expect("read_file afterwards", call("read_file", at(dirs.data / "note.txt")), true, "[104,101,108,108,111,10,");
+    // Lines of the sparse file (NUL bytes, no line feed): pages of pieces.
+    auto [ok, rid] = call("read_text_file_lines", at(huge));
+    for (int page = 0; ok && page < 8; ++page) {
+      auto next = call("read_text_file_lines_next", json::object{{"rid", std::stoi(rid)}});
+      expect("a page of lines", next, true, "{\"lines\":[\"\\u0000");
+    }
+    if (!ok) seen << "read_text_file_lines: " << rid << "\n";
+    std::fputs(seen.str().c_str(), stderr);
+    std::_Exit(seen.str().empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FsCommands, ModeKeepsOnlyPermissionBits) {
   EXPECT_TRUE(write((dirs.data / "m.bin").string(), "x", R"({"mode":3565})").first);  // 06755
   EXPECT_TRUE(call("mkdir", json::object{{"path", (dirs.data / "d").string()}, {"options", {{"mode", 3583}}}}).first);  // 06777
@@ -269,6 +349,9 @@ TEST_F(FsCommands, AFifoIsRefusedRatherThanWaitedOn) {
     EXPECT_FALSE(ok) << command;
     EXPECT_NE(payload.find("(os error 22)"), std::string::npos) << command << ": " << payload;
   }
+  auto [ok, payload] = call("read_dir", at(dirs.data / "pipe"));
+  EXPECT_FALSE(ok);
+  EXPECT_NE(payload.find("(os error 20)"), std::string::npos) << payload;
   EXPECT_FALSE(write((dirs.data / "pipe").string(), "x").first);
 }
 

@@ -81,6 +81,12 @@ expect "$f" view_background '"#101217"'
 expect "$f" window_switches '{"decorated":true,"deletable":true,"focusable":true,"focusOnMap":true,"skipTaskbar":false,"centred":false,"maximized":false,"fullscreen":false,"above":false,"below":false,"sticky":false,"appPaintable":false}'
 expect "$f" webkit_settings '{"javascript":true,"developerExtras":false,"mediaStream":true,"ephemeral":false,"dataUnderLocalData":true,"opaque":true}'
 expect "$f" zoom_after_ctrl_plus 1.000000
+# The page menu: WebKit offers Back, Forward, Stop and Reload on a blank spot,
+# and the window shows none of them (no menu at all there).
+expect "$f" page_menu_blank '{"offered":["back","forward","stop","reload"],"left":null}'
+expect "$f" page_menu_field '{"offered":["cut","copy","paste","delete","-","select-all","emoji","-","unicode"],"left":["cut","copy","paste","delete","-","select-all","emoji","-","unicode"]}'
+expect "$f" page_menu_link '{"offered":["open-link","open-link-new-window","download-link","copy-link"],"left":["copy-link"]}'
+expect "$f" page_menu_after '"mirthwick://localhost/index.html"'
 expect "$f" screenshot '"written"'
 expect "$f" save_dialog '"保存Mirthwick收款码 | Mirthwick-收款码.png"'
 expect "$f" page_save '"toast shown"'

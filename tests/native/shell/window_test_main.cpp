@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,6 +323,93 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   }
 }
 
+// The page menu: what WebKit offered for a right click (seen by an emission
+// hook, before any handler) and what the window then left in it (seen by a
+// handler connected after the window's own; null when nothing was shown).
+std::optional<boost::json::array> menu_offered, menu_left;
+
+std::string action_name(WebKitContextMenuItem* item) {
+  if (webkit_context_menu_item_is_separator(item)) return "-";
+  switch (webkit_context_menu_item_get_stock_action(item)) {
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK: return "back";
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD: return "forward";
+    case WEBKIT_CONTEXT_MENU_ACTION_STOP: return "stop";
+    case WEBKIT_CONTEXT_MENU_ACTION_RELOAD: return "reload";
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT: return "cut";
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY: return "copy";
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE: return "paste";
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT: return "paste-plain";
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE: return "delete";
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL: return "select-all";
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS: return "input-methods";
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE: return "unicode";
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI: return "emoji";
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK: return "open-link";
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW: return "open-link-new-window";
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK: return "download-link";
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD: return "copy-link";
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: return "inspect";
+    default: return std::to_string(webkit_context_menu_item_get_stock_action(item));
+  }
+}
+
+boost::json::array menu_names(WebKitContextMenu* menu) {
+  boost::json::array names;
+  for (GList* it = webkit_context_menu_get_items(menu); it; it = it->next) {
+    names.push_back(boost::json::value(action_name(WEBKIT_CONTEXT_MENU_ITEM(it->data))));
+  }
+  return names;
+}
+
+gboolean on_menu_offered(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+  menu_offered = menu_names(WEBKIT_CONTEXT_MENU(g_value_get_object(&params[1])));
+  return TRUE;  // stay hooked
+}
+
+gboolean on_menu_left(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  menu_left = menu_names(menu);
+  return TRUE;  // the test shows no menu
+}
+
+// A right click at (x, y) of the view, then what the menu offered and left.
+Step right_click(std::string name, double x, double y) {
+  return Step{name, [name, x, y](std::function<void()> done) {
+                menu_offered.reset();
+                menu_left.reset();
+                GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(main_view));
+                GdkDevice* pointer =
+                    gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(main_view))));
+                for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+                  GdkEvent* click = gdk_event_new(type);
+                  click->button.window = GDK_WINDOW(g_object_ref(window));
+                  click->button.button = 3;
+                  click->button.x = x;
+                  click->button.y = y;
+                  click->button.time = GDK_CURRENT_TIME;
+                  click->button.send_event = TRUE;
+                  gdk_event_set_device(click, pointer);
+                  gtk_widget_event(GTK_WIDGET(main_view), click);
+                  gdk_event_free(click);
+                }
+                struct Wait {
+                  std::string name;
+                  std::function<void()> done;
+                  int polls = 0;
+                };
+                g_timeout_add(100, [](gpointer data) -> gboolean {
+                  auto* wait = static_cast<Wait*>(data);
+                  if ((!menu_offered || (!menu_left && wait->polls < 5)) && ++wait->polls < 30) return G_SOURCE_CONTINUE;
+                  boost::json::object seen{{"offered", menu_offered ? boost::json::value(*menu_offered) : nullptr},
+                                           {"left", menu_left ? boost::json::value(*menu_left) : nullptr}};
+                  print_check(wait->name, boost::json::serialize(seen));
+                  auto next = std::move(wait->done);
+                  delete wait;
+                  next();
+                  return G_SOURCE_REMOVE;
+                }, new Wait{name, std::move(done)});
+              }};
+}
+
 void build_steps() {
   steps.push_back(script("location", "return location.href;"));
   steps.push_back(script("title", "return document.title;"));
@@ -572,6 +660,20 @@ void build_steps() {
                        return G_SOURCE_REMOVE;
                      }, new std::function<void()>(std::move(done)));
                    }});
+  // Right clicks on a blank spot, a text field and a link laid over the page.
+  steps.push_back(script("page_menu_fixture",
+                         "document.body.insertAdjacentHTML('beforeend',"
+                         "  '<div id=\"mfix\" style=\"position:fixed;left:0;top:0;width:420px;height:200px;"
+                         "z-index:99999;background:#222\"><div style=\"height:60px\"></div>"
+                         "<input id=\"mfield\" value=\"text\" style=\"position:absolute;left:10px;top:70px;width:200px;height:30px\">"
+                         "<a href=\"index.html\" style=\"position:absolute;left:10px;top:130px;font-size:30px;"
+                         "color:#fff\">link</a></div>');"
+                         "document.getElementById('mfield').focus();"
+                         "return 'ready';"));
+  steps.push_back(right_click("page_menu_blank", 300, 30));
+  steps.push_back(right_click("page_menu_field", 60, 85));
+  steps.push_back(right_click("page_menu_link", 30, 150));
+  steps.push_back(script("page_menu_after", "document.getElementById('mfix').remove(); return location.href;"));
   steps.push_back(snapshot("screenshot", shot_path));
   // The page's own road: the support dialog's save button, the save dialog,
   // the file write and the page's toast.
@@ -629,6 +731,9 @@ int main(int argc, char** argv) {
     // Xvfb has no camera: WebKit's mock devices stand in for one.
     webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view), TRUE);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    g_signal_add_emission_hook(g_signal_lookup("context-menu", WEBKIT_TYPE_WEB_VIEW), 0, on_menu_offered, nullptr,
+                               nullptr);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_menu_left), nullptr);
   });
   mirthwick::AppContext context = mirthwick::build_context_on_startup_thread(mirthwick::embedded_files());
   mirthwick::run_shell(builder, std::move(context));
