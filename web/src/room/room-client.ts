@@ -58,10 +58,10 @@ export class RoomClient {
   onPlayerActionAsHost: ((actorId: string, action: GameAction) => void) | null = null;
   state: RoomState = initialRoomState();
   connected = false;
+  private readonly watch = new ConnectionWatch(() => this.onConnectionChange(this.connected));
   private readonly peer: Peer;
   private readonly openSocket: SocketMaker | undefined;
   private link: RoomLink | null = null;
-  private readonly watch = new ConnectionWatch(() => this.onConnectionChange(this.connected));
 
   constructor(options: RoomClientOptions) {
     this.playerId = options.playerId;
