@@ -58,6 +58,18 @@ async function redrawKeepsBanner(host: Page): Promise<void> {
   expect(await host.locator(BANNER).innerText()).toBe(BANNER_TEXT);
 }
 
+/** Notes, in the page, the moment the banner first appears (Playwright's own waits add latency of their own). */
+async function watchBanner(page: Page): Promise<() => Promise<number | null>> {
+  await page.evaluate((sel) => {
+    const w = window as unknown as { __bannerAt?: number };
+    const note = () => {
+      if (w.__bannerAt === undefined && document.querySelector(sel)) w.__bannerAt = Date.now();
+    };
+    new MutationObserver(note).observe(document.body, { subtree: true, childList: true });
+  }, BANNER);
+  return () => page.evaluate(() => (window as unknown as { __bannerAt?: number }).__bannerAt ?? null);
+}
+
 async function bannerOver(page: Page): Promise<{ inside: boolean; covered: string }> {
   return page.evaluate((sel) => {
     const b = document.querySelector(sel)!.getBoundingClientRect();
@@ -82,13 +94,17 @@ describe('lost connection', () => {
       await expect.poll(() => host.locator('#app').innerText()).toContain('Ann');
       expect(await guest.locator(BANNER).count()).toBe(0);
 
+      const seen = await Promise.all([guest, host].map(watchBanner));
+      const ended = Date.now();
       await harness.stop();
       stopped = true;
-      const ended = Date.now();
-      await Promise.all([guest, host].map((p) => p.waitForSelector(BANNER, { timeout: 4_000 })));
-      const after = Date.now() - ended;
-      console.log(`banner ${after} ms after the host program ended`);
-      expect(after).toBeGreaterThanOrEqual(2_900);
+      await Promise.all([guest, host].map((p) => p.waitForSelector(BANNER, { timeout: 8_000 })));
+      for (const at of seen) {
+        const after = (await at())! - ended;
+        // The socket's close gets 3 s to come back; a LAN socket never does.
+        expect(after).toBeGreaterThanOrEqual(2_900);
+        expect(after).toBeLessThan(4_000);
+      }
       expect(await guest.locator(BANNER).innerText()).toBe(BANNER_TEXT);
       // The guest stays in the room, with the banner over the game, the leave button free.
       expect(await guest.locator('#leaveBtn').isVisible()).toBe(true);
