@@ -70,16 +70,11 @@ async function watchBanner(page: Page): Promise<() => Promise<number | null>> {
   return () => page.evaluate(() => (window as unknown as { __bannerAt?: number }).__bannerAt ?? null);
 }
 
-async function bannerOver(page: Page): Promise<{ inside: boolean; covered: string }> {
-  return page.evaluate((sel) => {
-    const b = document.querySelector(sel)!.getBoundingClientRect();
-    const under = document.elementsFromPoint(b.left + b.width / 2, b.top + b.height / 2);
-    return {
-      inside: b.left >= 0 && b.right <= window.innerWidth && b.top >= 0,
-      // What lies under the banner's middle, besides the banner itself.
-      covered: under.find((el) => !el.closest(sel))?.className ?? '',
-    };
-  }, BANNER);
+function bannerInsideScreen(page: Page): Promise<boolean> {
+  return page.locator(BANNER).evaluate((el) => {
+    const b = el.getBoundingClientRect();
+    return b.left >= 0 && b.right <= window.innerWidth && b.top >= 0;
+  });
 }
 
 describe('lost connection', () => {
@@ -94,6 +89,8 @@ describe('lost connection', () => {
       await expect.poll(() => host.locator('#app').innerText()).toContain('Ann');
       expect(await guest.locator(BANNER).count()).toBe(0);
 
+      const tabsTop = () => guest.locator('.game-type-tabs').evaluate((el) => el.getBoundingClientRect().top);
+      const tabsBefore = await tabsTop();
       const seen = await Promise.all([guest, host].map(watchBanner));
       const ended = Date.now();
       await harness.stop();
@@ -108,7 +105,9 @@ describe('lost connection', () => {
       expect(await guest.locator(BANNER).innerText()).toBe(BANNER_TEXT);
       // The guest stays in the room, with the banner over the game, the leave button free.
       expect(await guest.locator('#leaveBtn').isVisible()).toBe(true);
-      expect(await bannerOver(guest)).toMatchObject({ inside: true });
+      expect(await bannerInsideScreen(guest)).toBe(true);
+      // It lies over the game: nothing under it moves.
+      expect(await tabsTop()).toBe(tabsBefore);
       fs.mkdirSync(shots, { recursive: true });
       await guest.screenshot({ path: path.join(shots, 'connection-lost-guest-360.png') });
       await redrawKeepsBanner(host);
