@@ -1,48 +1,9 @@
 // The MQTT road of the room client against a scripted MQTT.js client.
-import { EventEmitter } from 'node:events';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { made, type FakeMqtt } from './fake-mqtt';
 
-class FakeMqtt extends EventEmitter {
-  connected = false;
-  ended = false;
-  published: Array<{ topic: string; message: Record<string, unknown> }> = [];
-  subscriptions: string[] = [];
-  constructor(
-    readonly url: string,
-    readonly options: Record<string, unknown>,
-  ) {
-    super();
-  }
-  subscribe(topic: string, _opts: unknown, done?: () => void) {
-    this.subscriptions.push(topic);
-    done?.();
-  }
-  publish(topic: string, text: string) {
-    this.published.push({ topic, message: JSON.parse(text) });
-  }
-  end() {
-    this.ended = true;
-  }
-  up() {
-    this.connected = true;
-    this.emit('connect');
-  }
-  down() {
-    this.connected = false;
-    this.emit('close');
-    this.emit('offline');
-  }
-}
-
-const made: FakeMqtt[] = [];
 // The module as the room client resolves 'mqtt' from web/.
-vi.mock('../../../web/node_modules/mqtt/build/index.js', () => ({
-  connect: (url: string, options: Record<string, unknown>) => {
-    const c = new FakeMqtt(url, options);
-    made.push(c);
-    return c;
-  },
-}));
+vi.mock('../../../web/node_modules/mqtt/build/index.js', async () => (await import('./fake-mqtt')).fakeMqttModule);
 
 const { RoomClient } = await import('../../../web/src/room/room-client');
 const { HEARTBEAT_MS } = await import('../../../web/src/room/transports/mqtt-link');
@@ -131,6 +92,30 @@ describe('MQTT room', () => {
       made[1].emit('error', new Error('y'));
       expect(made).toHaveLength(2);
     }
+  });
+
+  // Once a side has met the room on a broker it stays there: moving alone would part it from the others.
+  const err = (m: FakeMqtt) => m.emit('error', new Error('refused'));
+  test.each<[string, boolean, (m: FakeMqtt) => void]>([
+    ['an error during a reconnection', false, (m) => (m.up(), m.down(), err(m))],
+    ['an error during a reconnection, host', true, (m) => (m.up(), m.down(), err(m))],
+    ['errors and closes of several failed reconnections', false, (m) => {
+      m.up();
+      m.down();
+      for (let i = 0; i < 3; i++) (err(m), m.emit('close'), m.emit('offline'));
+    }],
+    ['an error while connected', true, (m) => (m.up(), err(m))],
+  ])('default brokers, after a first connection: %s keeps the broker', (_case, isHost, events) => {
+    overrideDefaultBrokers(['ws://one/mqtt', 'ws://two/mqtt']);
+    const { c, changes } = client(isHost);
+    c.connect('r6');
+    events(made[0]);
+    expect(made.map((m) => m.url)).toEqual(['ws://one/mqtt']);
+    expect(made[0].ended).toBe(false);
+    // The library's own reconnection brings the room back on the same broker.
+    made[0].up();
+    expect(c.connected).toBe(true);
+    expect(changes.at(-1)).toBe(true);
   });
 
   test("a user's broker has no fallback", () => {

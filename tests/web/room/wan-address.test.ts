@@ -6,6 +6,7 @@ import {
   isRelayAddress,
   isValidWanRoomId,
   relayUrl,
+  roomServerAddress,
   topicAction,
   topicState,
 } from '../../../web/src/room/wan-address';
@@ -23,6 +24,26 @@ describe('relay or broker', () => {
     ['', false],
   ])('%s -> relay %s', (addr, relay) => {
     expect(isRelayAddress(addr)).toBe(relay);
+  });
+});
+
+describe("a new room's server address", () => {
+  test.each([
+    // typed, relay chosen, used (and carried by the invitation)
+    ['1.2.3.4:8080', true, 'ws://1.2.3.4:8080'],
+    [' relay.example:9000/path ', true, 'ws://relay.example:9000/path'],
+    ['ws://1.2.3.4:8080', true, 'ws://1.2.3.4:8080'],
+    ['WSS://relay.example/r', true, 'WSS://relay.example/r'],
+    ['', true, ''],
+    ['1.2.3.4:8080', false, '1.2.3.4:8080'],
+    ['wss://broker.example:8084/mqtt', false, 'wss://broker.example:8084/mqtt'],
+  ])('%s, relay %s -> %s', (typed, relay, used) => {
+    expect(roomServerAddress(typed, relay)).toBe(used);
+  });
+
+  test('with the relay chosen, "IP:端口" is a relay; with MQTT chosen it stays a broker', () => {
+    expect(isRelayAddress(roomServerAddress('1.2.3.4:8080', true))).toBe(true);
+    expect(brokerList(roomServerAddress('1.2.3.4:8080', false), false)).toEqual(['ws://1.2.3.4:8080/mqtt']);
   });
 });
 

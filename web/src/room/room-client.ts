@@ -12,6 +12,7 @@ import {
   type Peer,
   type Step,
 } from './protocol';
+import { ConnectionWatch } from './connection-watch';
 import { openLanSocket, type SocketMaker } from './transports/lan-socket';
 import { openMqttLink } from './transports/mqtt-link';
 import type { LinkEvents, RoomLink } from './transports/room-link';
@@ -33,6 +34,7 @@ export interface RoomClientOptions {
   transportMode?: string;
   wanConfig?: WanConfig | null;
   onStateChange: (state: RoomState) => void;
+  /** Also called, with `connected`, when the connection comes to count as lost. */
   onConnectionChange: (open: boolean) => void;
   /** The room's WebSocket closed or failed before it ever opened. */
   onConnectFailed?: () => void;
@@ -56,6 +58,7 @@ export class RoomClient {
   onPlayerActionAsHost: ((actorId: string, action: GameAction) => void) | null = null;
   state: RoomState = initialRoomState();
   connected = false;
+  private readonly watch = new ConnectionWatch(() => this.onConnectionChange(this.connected));
   private readonly peer: Peer;
   private readonly openSocket: SocketMaker | undefined;
   private link: RoomLink | null = null;
@@ -73,8 +76,14 @@ export class RoomClient {
     this.peer = { playerId: this.playerId, playerName: this.playerName, isHost: this.isHost, playerLimit: options.playerLimit };
   }
 
+  /** The transport has not opened in time, or closed and stayed closed: the room frame says so. */
+  get connectionLost(): boolean {
+    return this.watch.lost;
+  }
+
   connect(target: unknown): void {
     this.disconnect();
+    this.watch.start();
     const text = String(target ?? '').trim();
     if (this.transportMode === 'wan') this.connectWan(text);
     else this.link = openLanSocket(text, this.events(), this.openSocket);
@@ -104,6 +113,7 @@ export class RoomClient {
     this.link?.close();
     this.link = null;
     this.connected = false;
+    this.watch.stop();
   }
 
   /** One received frame; nothing a peer sends may escape. */
@@ -133,6 +143,7 @@ export class RoomClient {
   private events(): LinkEvents {
     const opened = (step: (peer: Peer, state: RoomState) => Step) => {
       this.connected = true;
+      this.watch.opened();
       this.onConnectionChange(true);
       this.apply(step(this.peer, this.state));
     };
@@ -144,6 +155,7 @@ export class RoomClient {
       text: (data) => this.receiveText(data),
       closed: () => {
         this.connected = false;
+        this.watch.closed();
         this.onConnectionChange(false);
       },
       neverOpened: () => this.onConnectFailed(),

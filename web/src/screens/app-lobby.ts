@@ -5,6 +5,7 @@ import { isGameType } from '../room/types';
 import { invoke } from '../shell/bridge';
 import { escapeHtml } from '../shell/escape';
 import type { RoomBeacon } from '../room/room-beacon';
+import { roomServerAddress } from '../room/wan-address';
 import { lobbySettings } from '../session/lobby-settings';
 import { saveWanSettings, wanSettings, type WanSettings } from '../shell/stored-settings';
 import { createRoom, EXAMPLE_DOMAIN } from './create-room';
@@ -146,7 +147,8 @@ function manualJoin(): void {
   if (link && 'ws' in link) joinLan(link.ws);
   else if (link) joinWan(link.room, { serverAddr: link.srv, token: link.token });
   else if (isWsAddress(text)) joinLan(text);
-  else joinWan(text, { ...wanSettings });
+  // The desktop's own settings reach the room the same way its create road does.
+  else joinWan(text, { ...wanSettings, serverAddr: roomServerAddress(wanSettings.serverAddr, wanSettings.protoType === 'ws_relay') });
 }
 
 function on(id: string, event: string, handler: (el: HTMLElement) => void): void {

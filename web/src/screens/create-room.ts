@@ -1,6 +1,7 @@
 // The desktop lobby's create roads: a LAN room, a fixed tunnel domain over the
 // LAN room service, or a relay / MQTT room with no native command.
 import type { RoomBeacon } from '../room/room-beacon';
+import { roomServerAddress } from '../room/wan-address';
 import { enterRoom } from '../session/enter-room';
 import { lobbySettings } from '../session/lobby-settings';
 import { session } from '../session/session';
@@ -63,7 +64,7 @@ async function createTunnelDomain(): Promise<void> {
 
 function createInternet(): void {
   const domain = trimDomain(wanSettings.webDomain);
-  const server = wanSettings.serverAddr.trim();
+  const server = roomServerAddress(wanSettings.serverAddr, wanSettings.protoType === 'ws_relay');
   if (!domain && !server) {
     showAlert(
       '请先填写您的「网页入口域名」或「通信节点地址」；若无自建服务器，请切换到「局域网直连」并使用一键开启映射。',
@@ -81,7 +82,7 @@ function createInternet(): void {
   const id = fixedRoomId(wanSettings.fixedRoomId) || randomRoomId();
   setInternetInvitation(domain, server, id, wanSettings.token, wanSettings.protoType);
   ui.inviteModalOpen = true;
-  enterRoom(true, id, id, 'wan', { ...wanSettings });
+  enterRoom(true, id, id, 'wan', { ...wanSettings, serverAddr: server });
 }
 
 let creating = false;

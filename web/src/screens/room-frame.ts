@@ -93,11 +93,18 @@ function moreGamesModal(info: RoomFrameInfo): string {
   );
 }
 
+/** Laid over the top of the game while the room's connection counts as lost; it takes no taps. */
+function connectionBanner(): string {
+  if (!session.currentRoom?.connectionLost) return '';
+  return `<div class="connection-lost-slot"><div class="connection-lost-banner" role="alert">⚠️ 连接已断开</div></div>`;
+}
+
 export function renderRoomFrame(viewMarkup: string, info: RoomFrameInfo): string {
   const cls = 'screen game-screen' + (info.gameType === 'dream_jinhua' ? ' dj-screen' : '');
   return (
     `<div class="${cls}">` +
     topbar(info) +
+    connectionBanner() +
     tabsOrBanner(info) +
     viewMarkup +
     (info.isHost && ui.inviteModalOpen ? inviteModal(info) : '') +

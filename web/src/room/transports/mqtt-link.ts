@@ -65,11 +65,13 @@ export function openMqttLink(room: MqttRoom, events: LinkEvents): RoomLink {
     client = c;
     let everConnected = false;
     let movedOn = false;
-    // Before the first connection a refused broker may show up only as a close
-    // (browsers report no error for a failed WebSocket), so both count.
-    const tryNextBroker = (beforeFirstConnect: boolean) => {
-      if (client !== c || movedOn) return;
-      if (!beforeFirstConnect || brokerIndex + 1 >= room.brokers.length) return;
+    // Only a broker that never connected is left: once the room has met on it,
+    // errors and closes of later reconnections keep it, or the two sides part.
+    // A refused broker may show up only as a close (browsers report no error
+    // for a failed WebSocket), so both count.
+    const tryNextBroker = () => {
+      if (client !== c || movedOn || everConnected) return;
+      if (brokerIndex + 1 >= room.brokers.length) return;
       movedOn = true;
       client = null;
       endClient(c);
@@ -101,8 +103,8 @@ export function openMqttLink(room: MqttRoom, events: LinkEvents): RoomLink {
       up = false;
       events.closed();
     });
-    c.on('error', () => tryNextBroker(!up));
-    c.on('close', () => tryNextBroker(!everConnected));
+    c.on('error', tryNextBroker);
+    c.on('close', tryNextBroker);
   };
 
   open(0);
