@@ -161,8 +161,9 @@ TEST_F(SharedTemp, AForeignOrLooseFolderIsRefused) {
   };
   const std::string not_real = own_ + " 不是真实的文件夹";
   const Case cases[] = {
-      {"link to a folder of ours", [&] { return mkdir(elsewhere.c_str(), 0700) == 0 && symlink(elsewhere.c_str(), own_.c_str()) == 0; },
-       not_real, elsewhere},
+      {"link to a folder of ours",
+       [&] { return mkdir(elsewhere.c_str(), 0700) == 0 && symlink(elsewhere.c_str(), own_.c_str()) == 0; }, not_real,
+       elsewhere},
       {"FIFO", [&] { return mkfifo(own_.c_str(), 0666) == 0; }, not_real, ""},
       {"another user's file", [&] { std::ofstream(own_) << "x"; return give_away(own_); }, not_real, ""},
       {"another user's folder", [&] { return mkdir(own_.c_str(), 0700) == 0 && give_away(own_); },

@@ -182,8 +182,8 @@ TEST(FrpcWatch, EveryStreamIsReadToItsEnd) {
   } cases[] = {
       {"not UTF-8 after the verdict", "[p] start proxy success\n\xff\n" + chatter, "", true, "[p] start proxy success"},
       {"not UTF-8 before the verdict", "before\n\xff\n[p] start proxy success\n" + chatter, "", false, "before"},
-      {"a line past the length held", "before\n" + std::string(3 << 20, 'x') + "\n[p] start proxy success\n" + chatter, "",
-       false, "before"},
+      {"a line past the length held",
+       "before\n" + std::string(3 << 20, 'x') + "\n[p] start proxy success\n" + chatter, "", false, "before"},
       {"verdict on one stream, chatter on both", "[p] start proxy success\n" + chatter, chatter, true,
        "2026 [I] [proxy] traffic"},
   };
