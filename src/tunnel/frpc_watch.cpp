@@ -15,6 +15,8 @@ namespace {
 namespace asio = boost::asio;
 
 constexpr std::size_t log_chars = 180;
+// Longer lines are not gathered (frpc writes nothing like them).
+constexpr std::size_t max_line_bytes = 1 << 20;
 
 constexpr std::string_view success_pattern = "start proxy success";
 constexpr std::string_view failure_patterns[] = {"login to server failed", "start error", "port already used",
@@ -29,7 +31,7 @@ void decide(ReadySlot& slot, Verdict verdict) {
 }
 
 // One line without its line end; false when it is not UTF-8, which ends the
-// watcher like a read error.
+// stream's say in the verdict and the log.
 bool take_line(std::string_view line, ReadySlot& slot, LastLog& log) {
   if (!is_valid_utf8(line)) return false;
   std::string_view trimmed = trim_unicode_space(line);
@@ -45,24 +47,41 @@ bool take_line(std::string_view line, ReadySlot& slot, LastLog& log) {
   return true;
 }
 
+// Reads and drops the rest of the stream, so that frpc is never cut off: a
+// real frpc dies of SIGPIPE on its next write to a closed pipe.
+asio::awaitable<void> drain(asio::posix::stream_descriptor& stream) {
+  char bytes[8192];
+  while (true) {
+    auto [ec, n] = co_await stream.async_read_some(asio::buffer(bytes), asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+  }
+}
+
 asio::awaitable<void> watch_frpc_output(asio::posix::stream_descriptor stream, std::shared_ptr<ReadySlot> slot,
                                         std::shared_ptr<LastLog> log) {
   std::string pending;
-  auto buffer = asio::dynamic_buffer(pending);
+  auto buffer = asio::dynamic_buffer(pending, max_line_bytes);
   while (true) {
     auto [ec, n] = co_await asio::async_read_until(stream, buffer, '\n', asio::as_tuple(asio::use_awaitable));
+    if (ec == asio::error::not_found) break;  // a line too long to hold: no line read
     if (ec) {
       // At the end of the stream the bytes after the last line feed are a
       // line; a read error ends the watcher without them.
       if (ec == asio::error::eof && !pending.empty()) take_line(pending, *slot, *log);
-      break;
+      co_return;
     }
     std::string_view line(pending.data(), n - 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (!take_line(line, *slot, *log)) break;
     buffer.consume(n);
   }
-  // The stream, then the two references, go with the frame.
+  // A line that could not be read ends what this stream says: it gives no
+  // verdict and no log line any more, and lets go of both as an ended
+  // watcher does. The stream itself is read on to its end.
+  slot.reset();
+  log.reset();
+  std::string().swap(pending);
+  co_await drain(stream);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The two watchers of frpc's output: each reads one stream line by line,
 // keeps the latest non-empty line in `last_log`, and hands the first
 // decisive line (success, or one of the failures) to the waiting command
-// through `ready_slot`.
+// through `ready_slot`. A line that is not UTF-8 (or too long to hold) ends
+// that stream's part: its watcher lets go of both and only drains the
+// stream. Every stream is read to its end, so frpc never writes into a
+// closed pipe.
 #pragma once
 
 #include <memory>

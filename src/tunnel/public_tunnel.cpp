@@ -1,11 +1,8 @@
 #include "tunnel/public_tunnel.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -14,11 +11,11 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "tunnel/frpc_config_file.hpp"
 #include "tunnel/frpc_lookup.hpp"
 #include "tunnel/frpc_watch.hpp"
 #include "tunnel/tunnel_plan.hpp"
 #include "tunnel/tunnel_stop.hpp"
-#include "text/os_error.hpp"
 
 namespace mirthwick {
 
@@ -30,26 +27,6 @@ constexpr auto use_nothrow = asio::as_tuple(asio::use_awaitable);
 constexpr auto verdict_wait = std::chrono::seconds(12);
 
 using Answer = Outcome<TunnelInfo>;
-
-// Creates or replaces the file; "" on success, else the system's text.
-std::string write_whole_file(const std::string& path, const std::string& text) {
-  // The file holds the token: readable by this user only.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return os_error_text(errno);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return os_error_text(e);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return os_error_text(errno);
-  return {};
-}
 
 // Takes this call's child out of the cell if it is still there (an
 // overlapping call may have put its own in since), then kills it.
@@ -91,13 +68,6 @@ std::optional<FrpcOutput> take_frpc_output(const asio::any_io_executor& executor
   return streams;
 }
 
-std::string frpc_config_path() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = dir && *dir ? dir : "/tmp";
-  if (path.back() != '/') path += '/';
-  return path + "mirthwick_frpc.toml";
-}
-
 asio::awaitable<Answer> start_public_tunnel(asio::any_io_executor executor, std::shared_ptr<TunnelCell> tunnel,
                                             FrpConfig config, std::uint16_t local_port) {
   stop_tunnel(*tunnel);
@@ -110,10 +80,9 @@ asio::awaitable<Answer> start_public_tunnel(asio::any_io_executor executor, std:
   auto plan = plan_tunnel(config, std::move(address).value(), number, local_port);
   if (!plan) co_return Answer::failure(plan.error());
 
-  const std::string path = frpc_config_path();
-  if (std::string failed = write_whole_file(path, frpc_config_text(plan.value())); !failed.empty()) {
-    co_return Answer::failure("写入 frpc 临时配置文件失败: " + failed);
-  }
+  auto written = write_frpc_config(frpc_config_text(plan.value()));
+  if (!written) co_return Answer::failure("写入 frpc 临时配置文件失败: " + written.error());
+  const std::string& path = written.value();
 
   auto started = start_frpc_process(program.value(), {"-c", path});
   if (!started) co_return Answer::failure("启动 frpc 进程失败: " + started.error());

@@ -1,6 +1,7 @@
 // start_public_tunnel: publishes the LAN web server through the user's FRP
 // server. Stops any running frpc, checks the settings, writes
-// "mirthwick_frpc.toml" into the temporary folder, starts frpc with it and
+// "mirthwick_frpc.toml" into this user's folder inside the temporary folder
+// (frpc_config_file.hpp), starts frpc with it and
 // waits up to 12 s for its verdict; on success frpc stays in the tunnel cell.
 #pragma once
 
@@ -30,9 +31,6 @@ struct FrpcOutput {
 // cannot be taken, frpc is killed (nobody would know of it) and none is
 // given back.
 std::optional<FrpcOutput> take_frpc_output(const boost::asio::any_io_executor& executor, const StartedFrpc& frpc);
-
-// "$TMPDIR/mirthwick_frpc.toml", or "/tmp/mirthwick_frpc.toml" without TMPDIR.
-std::string frpc_config_path();
 
 // Publishes `local_port` (the LAN web server's); `executor` runs the output
 // watchers.

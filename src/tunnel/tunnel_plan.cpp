@@ -55,7 +55,7 @@ Outcome<TunnelPlan> plan_tunnel(const FrpConfig& config, std::string address, un
   }
   plan.domain = clean_domain(config.customDomain.value_or(""));
   if (plan.domain.empty()) {
-    return Outcome<TunnelPlan>::failure("域名模式下请填写穿透绑定域名（如 room.example.com）");
+    return Outcome<TunnelPlan>::failure("域名模式下请填写穿透绑定域名（如 party.example.com）");
   }
   if (mode == "https") {
     plan.web_scheme = "https";

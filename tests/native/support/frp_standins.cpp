@@ -82,6 +82,7 @@ StandinFrps::~StandinFrps() {
 
 StandinFrpcFolder::StandinFrpcFolder()
     : path_(make_temp_folder()), old_library_path_(env("LD_LIBRARY_PATH")), old_tmpdir_(env("TMPDIR")) {
+  std::filesystem::permissions(path_, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
   std::filesystem::create_symlink(standin_script("standin_frpc.py"), path_ + "/libfrpc.so");
   setenv("LD_LIBRARY_PATH", path_.c_str(), 1);
   setenv("TMPDIR", path_.c_str(), 1);
@@ -94,8 +95,12 @@ StandinFrpcFolder::~StandinFrpcFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::string StandinFrpcFolder::config_path() const {
+  return path_ + "/mirthwick-" + std::to_string(geteuid()) + "/mirthwick_frpc.toml";
+}
+
 std::string StandinFrpcFolder::config_text() const {
-  std::ifstream in(path_ + "/mirthwick_frpc.toml", std::ios::binary);
+  std::ifstream in(config_path(), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -28,7 +28,8 @@ class StandinFrps {
 
 // A temporary folder holding "libfrpc.so" (the stand-in frpc), named by this
 // process's LD_LIBRARY_PATH; TMPDIR names it too, so the tunnel writes its
-// configuration there. Both variables are put back and the folder removed
+// configuration into the user's folder inside it. It is open to every user
+// and sticky, as /tmp is. Both variables are put back and the folder removed
 // when it goes.
 class StandinFrpcFolder {
  public:
@@ -38,7 +39,9 @@ class StandinFrpcFolder {
   StandinFrpcFolder& operator=(const StandinFrpcFolder&) = delete;
 
   const std::string& path() const { return path_; }
-  // The text of mirthwick_frpc.toml in the folder ("" if none).
+  // "<path>/mirthwick-<uid>/mirthwick_frpc.toml", where the tunnel writes.
+  std::string config_path() const;
+  // The text of that file ("" if none).
   std::string config_text() const;
 
  private:

@@ -1,9 +1,15 @@
 #include "tunnel/frpc_lookup.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "support/frp_standins.hpp"
 
@@ -100,6 +106,16 @@ TEST_F(LookupFolder, FixedNamesInOrderAndRelative) {
   EXPECT_EQ(locate_frpc(search(dir_ + "/no-maps")).value(), "frpc");
   touch("frpc.exe");
   EXPECT_EQ(locate_frpc(search(dir_ + "/no-maps")).value(), "frpc.exe");
+}
+
+TEST_F(LookupFolder, AMapsFileThatIsAFifoIsSkippedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir_ + "/maps").c_str(), 0600), 0);
+  touch("frpc.exe");
+  auto lookup = std::async(std::launch::async, [&] { return locate_frpc(search(dir_ + "/maps")); });
+  bool answered = lookup.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!answered) close(open((dir_ + "/maps").c_str(), O_WRONLY | O_NONBLOCK));  // lets a waiting open go
+  EXPECT_TRUE(answered) << "the lookup waited on the FIFO";
+  EXPECT_EQ(lookup.get().value(), "frpc.exe");
 }
 
 }  // namespace

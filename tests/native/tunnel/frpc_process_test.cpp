@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,9 +116,15 @@ TEST(FrpcProcess, AStartThatFailsGivesTheSystemsText) {
   auto missing = start_frpc_process("/nonexistent/frpc", {});
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
-  auto folder = start_frpc_process("/tmp", {});
-  ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Permission denied (os error 13)");
+  // Neither a folder nor a FIFO or a device is started, and none is waited on.
+  std::string dir = test::make_temp_folder();
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0700), 0);
+  for (const std::string& program : {std::string("/tmp"), dir + "/fifo", std::string("/dev/null")}) {
+    auto refused = start_frpc_process(program, {});
+    ASSERT_FALSE(refused.ok()) << program;
+    EXPECT_EQ(refused.error(), "Permission denied (os error 13)") << program;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(FrpcProcess, OutputThatCannotBeTakenStopsTheFrpcJustStarted) {

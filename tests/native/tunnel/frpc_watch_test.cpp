@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
 #include <vector>
 
 #include <boost/asio/as_tuple.hpp>
@@ -32,16 +35,15 @@ asio::posix::stream_descriptor pipe_with(asio::io_context& io, const std::string
   return asio::posix::stream_descriptor(io, fds[0]);
 }
 
-// Both watchers over pipes that hold `out` and `err` and then end, as the
-// command starts them.
-Watched watch(const std::string& out, const std::string& err) {
-  asio::io_context io;
+// Both watchers over the two streams, as the command starts them, until
+// both have ended.
+Watched watch(asio::io_context& io, asio::posix::stream_descriptor out, asio::posix::stream_descriptor err) {
   auto channel = std::make_shared<VerdictChannel>(io, 1);
   auto slot = std::make_shared<ReadySlot>();
   slot->sender.emplace(channel);
   auto log = std::make_shared<LastLog>();
-  spawn_frpc_stdout_watcher(io.get_executor(), pipe_with(io, out), slot, log);
-  asio::co_spawn(io, watch_frpc_stderr(pipe_with(io, err), slot, log), asio::detached);
+  spawn_frpc_stdout_watcher(io.get_executor(), std::move(out), slot, log);
+  asio::co_spawn(io, watch_frpc_stderr(std::move(err), slot, log), asio::detached);
   slot.reset();
   Watched w;
   asio::co_spawn(
@@ -59,6 +61,35 @@ Watched watch(const std::string& out, const std::string& err) {
   w.last_log = log->text;
   return w;
 }
+
+// Over pipes that hold `out` and `err` and then end.
+Watched watch(const std::string& out, const std::string& err) {
+  asio::io_context io;
+  return watch(io, pipe_with(io, out), pipe_with(io, err));
+}
+
+// A writer on its own thread, as frpc is: writes `bytes` in pieces of 4 KiB,
+// then closes. `refused` tells whether a write failed (EPIPE once the
+// reading end is gone).
+struct Writer {
+  explicit Writer(std::string bytes) : text(std::move(bytes)) {
+    int fds[2];
+    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    read_end = fds[0];
+    thread = std::thread([this, fd = fds[1]] {
+      for (std::size_t at = 0; at < text.size() && !refused; at += 4096) {
+        std::size_t n = std::min<std::size_t>(4096, text.size() - at);
+        refused = write(fd, text.data() + at, n) != static_cast<ssize_t>(n);
+      }
+      close(fd);
+    });
+  }
+  ~Writer() { thread.join(); }
+  std::string text;
+  int read_end = -1;
+  std::atomic<bool> refused{false};
+  std::thread thread;
+};
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
@@ -135,6 +166,41 @@ TEST(FrpcWatch, InvalidUtf8EndsThatStreamOnly) {
   Watched other = watch("\xc3\x28\n[p] start proxy success\n", "a\nlogin to server failed\n");
   ASSERT_EQ(other.verdicts.size(), 1u);
   EXPECT_EQ(other.verdicts[0].failure, "login to server failed");
+}
+
+// A line the watcher cannot read (not UTF-8, or past the length it holds)
+// ends that stream's say, before or after the verdict; the stream is still
+// read to its end, so its writer is never cut off.
+TEST(FrpcWatch, EveryStreamIsReadToItsEnd) {
+  std::signal(SIGPIPE, SIG_IGN);  // a cut-off writer sees EPIPE, not the end of the test
+  const std::string chatter = repeat("2026 [I] [proxy] traffic\n", 40000);  // ~1 MiB, many times a pipe's room
+  struct Case {
+    const char* name;
+    std::string out, err;
+    bool success;
+    std::string last_log;
+  } cases[] = {
+      {"not UTF-8 after the verdict", "[p] start proxy success\n\xff\n" + chatter, "", true, "[p] start proxy success"},
+      {"not UTF-8 before the verdict", "before\n\xff\n[p] start proxy success\n" + chatter, "", false, "before"},
+      {"a line past the length held",
+       "before\n" + std::string(3 << 20, 'x') + "\n[p] start proxy success\n" + chatter, "", false, "before"},
+      {"verdict on one stream, chatter on both", "[p] start proxy success\n" + chatter, chatter, true,
+       "2026 [I] [proxy] traffic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    asio::io_context io;
+    Watched w;
+    {
+      Writer out(c.out), err(c.err);
+      w = watch(io, asio::posix::stream_descriptor(io, out.read_end), asio::posix::stream_descriptor(io, err.read_end));
+      EXPECT_FALSE(out.refused) << "standard output was cut off";
+      EXPECT_FALSE(err.refused) << "standard error was cut off";
+    }
+    EXPECT_EQ(w.verdicts.size(), c.success ? 1u : 0u);
+    EXPECT_EQ(w.closed, !c.success);
+    EXPECT_EQ(w.last_log, c.last_log);
+  }
 }
 
 }  // namespace

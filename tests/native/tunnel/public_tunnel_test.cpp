@@ -3,9 +3,16 @@
 // every verdict here comes from the settings.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,6 +21,7 @@
 
 #include "support/frp_standins.hpp"
 #include "support/room_service.hpp"
+#include "tunnel/frpc_process.hpp"
 
 namespace mirthwick {
 namespace {
@@ -42,6 +50,22 @@ bool holds_tunnel(RoomService& service) {
 std::string http_get(std::uint16_t port, const std::string& host = "x") {
   return test::raw_exchange(port, "GET / HTTP/1.1\r\nHost: " + host + "\r\n\r\n", std::chrono::seconds(6), "127.0.0.1")
       .bytes;
+}
+
+// The command line of the frpc that the tunnel holds, its words joined by
+// blanks ("" when it holds none).
+std::string frpc_command_line(RoomService& service) {
+  pid_t pid = 0;
+  {
+    std::lock_guard lock(service.state().tunnel->mutex);
+    auto* child = dynamic_cast<FrpcChild*>(service.state().tunnel->child.get());
+    if (child) pid = child->process()->pid();
+  }
+  if (pid == 0) return "";
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string words((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::replace(words.begin(), words.end(), '\0', ' ');
+  return words;
 }
 
 // Characters of UTF-8 text: the bytes that do not continue a character.
@@ -196,6 +220,88 @@ TEST_F(PublicTunnel, FileAndStartFailuresGiveTheSystemsText) {
   EXPECT_EQ(unstartable.payload, "启动 frpc 进程失败: Permission denied (os error 13)");
   EXPECT_FALSE(holds_tunnel(service));
   std::filesystem::remove_all(plain);
+}
+
+// Another user of the machine was first in the shared temporary folder:
+// what they put at the old fixed name is neither followed, opened nor
+// written, and frpc reads the file in the user's own folder; a folder at
+// that folder's name that is not the user's alone stops the command.
+TEST_F(PublicTunnel, TheSharedTemporaryFolderHoldsNothingOfOursButOurFolder) {
+  signal(SIGPIPE, SIG_IGN);
+  const std::string old_path = frpc.path() + "/mirthwick_frpc.toml";
+  const std::string outside = frpc.path() + "/their-file";
+  const std::string folder = frpc.path() + "/mirthwick-" + std::to_string(geteuid());
+  auto theirs = [](const std::string& path) {
+    std::ofstream(path) << "their text";
+    return chmod(path.c_str(), 0644) == 0 && lchown(path.c_str(), 65534, 65534) == 0;
+  };
+  struct Trap {
+    const char* name;
+    std::function<bool()> plant;
+  } traps[] = {
+      {"a link to another user's file", [&] { return symlink(outside.c_str(), old_path.c_str()) == 0; }},
+      {"a FIFO", [&] { return mkfifo(old_path.c_str(), 0666) == 0; }},
+      {"another user's file", [&] { return theirs(old_path); }},
+  };
+  RoomService service;
+  service.start_room();
+  for (const auto& trap : traps) {
+    SCOPED_TRACE(trap.name);
+    std::filesystem::remove(old_path);
+    if (!theirs(outside)) GTEST_SKIP() << "cannot give a file to another user";
+    ASSERT_TRUE(trap.plant());
+    struct stat before {};
+    ASSERT_EQ(lstat(old_path.c_str(), &before), 0);
+
+    Answer a = start_tunnel(service, tcp_config(19526));
+    // A faulty open of the FIFO would wait for a reader: this one lets it go.
+    if (S_ISFIFO(before.st_mode)) close(open(old_path.c_str(), O_RDONLY | O_NONBLOCK));
+    ASSERT_TRUE(a.ok) << a.payload;
+    EXPECT_TRUE(frpc_command_line(service).ends_with(" -c " + frpc.config_path() + " ")) << frpc_command_line(service);
+    EXPECT_NE(frpc.config_text().find("remotePort = 19526\n"), std::string::npos);
+    // The room's page is served, and the tunnel forwards it, while the trap sits there.
+    EXPECT_EQ(test::raw_exchange(9526, "GET / HTTP/1.1\r\nHost: x\r\n\r\n").bytes.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_EQ(http_get(19526).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+
+    struct stat after {};
+    ASSERT_EQ(lstat(old_path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "their text");
+  }
+
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(lchown(folder.c_str(), 65534, 65534), 0);
+  Answer foreign = start_tunnel(service, tcp_config(19527));
+  EXPECT_EQ(foreign.payload, "写入 frpc 临时配置文件失败: " + folder + " 不属于当前用户");
+  EXPECT_FALSE(holds_tunnel(service));
+  EXPECT_TRUE(test::port_refuses(19526)) << "the earlier tunnel still forwards";
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  ASSERT_EQ(lchown(folder.c_str(), geteuid(), getegid()), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0770), 0);
+  Answer loose = start_tunnel(service, tcp_config(19527));
+  EXPECT_EQ(loose.payload, "写入 frpc 临时配置文件失败: " + folder + " 允许其他用户访问");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// A line of frpc's output that is not UTF-8 ends what that stream says, not
+// frpc: it goes on logging, and forwarding, long after.
+TEST_F(PublicTunnel, FrpcThatLogsALineThatIsNotUtf8AfterSuccessGoesOnRunning) {
+  setenv("STANDIN_FRPC_NOISE", "1", 1);
+  RoomService service;
+  service.start_room();
+  Answer a = start_tunnel(service, tcp_config(19526));
+  unsetenv("STANDIN_FRPC_NOISE");
+  ASSERT_TRUE(a.ok) << a.payload;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the stand-in's two seconds of lines
+  EXPECT_TRUE(holds_tunnel(service));
+  EXPECT_NE(frpc_command_line(service), "") << "frpc has ended";
+  std::string page = http_get(19526);
+  EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page.substr(0, 200);
 }
 
 TEST_F(PublicTunnel, WithoutFrpcTheLookupTextWinsOverModeChecks) {

@@ -65,7 +65,7 @@ TEST(TunnelPlan, HttpsDomainModeWithTokenIsElevenLines) {
 
 TEST(TunnelPlan, ModesDomainsAndMessages) {
   const std::string tcp_message = "TCP 端口模式下请填写分配的远程公网端口（如 19526）";
-  const std::string domain_message = "域名模式下请填写穿透绑定域名（如 room.example.com）";
+  const std::string domain_message = "域名模式下请填写穿透绑定域名（如 party.example.com）";
   struct Case {
     const char* name;
     FrpConfig c;

@@ -14,10 +14,17 @@ until it is killed:
     ... login to the server failed: dial tcp ...: connection refused (exits)
     ... [name] start error: port already used
     ... [name] start proxy success
+
+Like the real frpc it dies of SIGPIPE when it writes a log line into a pipe
+that nobody reads any more. With STANDIN_FRPC_NOISE=1 in its environment it
+follows the success line with a line holding the byte 0xFF and then logs a
+line every 20 ms on both streams for two seconds, forwarding all the while.
 """
 import argparse
 import datetime
 import json
+import os
+import signal
 import socket
 import sys
 import threading
@@ -36,6 +43,15 @@ RETRY_NOTE = "With loginFailExit enabled, no additional retries will be attempte
 def log(level, where, text):
     stamp = datetime.datetime.now().strftime("%Y-%m-%d %H:%M:%S.%f")[:-3]
     print(f"{stamp} [{level}] [{where}] {text}", flush=True)
+
+
+def noise(name):
+    sys.stdout.buffer.write(f"[{name}] a line that is not UTF-8: \xff\n".encode("latin-1"))
+    sys.stdout.flush()
+    for i in range(100):
+        threading.Event().wait(0.02)
+        log("I", "client/proxy/proxy.go:300", f"[{name}] traffic {i}")
+        print(f"[{name}] traffic {i}", file=sys.stderr, flush=True)
 
 
 def fail(text):
@@ -115,6 +131,8 @@ def main():
                 log("W", "client/proxy/proxy_wrapper.go:206", f"[{name}] start error: {message['error']}")
             else:
                 log("I", "client/control.go:168", f"[{name}] start proxy success")
+                if os.environ.get("STANDIN_FRPC_NOISE") == "1":
+                    threading.Thread(target=noise, args=(name,), daemon=True).start()
         elif message.get("type") == "work":
             threading.Thread(target=work, args=(server, message["id"], proxy), daemon=True).start()
     log("I", "client/control.go:172", "control writer is closing")
@@ -122,6 +140,7 @@ def main():
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     try:
         main()
     except KeyboardInterrupt:

@@ -1,0 +1,27 @@
+// frpc's configuration file, "mirthwick_frpc.toml", in a folder of this
+// user's own inside the shared temporary folder:
+// "<TMPDIR, else /tmp>/mirthwick-<uid>/". The folder is made with mode 0700;
+// one that is already there must be a real folder of this user's with no
+// access for group or others. The text goes into a fresh file (0600) that is
+// then renamed over the name, so frpc never reads a half-written or foreign
+// file. Nothing outside the folder is opened or written, and no open waits
+// on a FIFO or a device.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/outcome.hpp"
+
+namespace mirthwick {
+
+inline constexpr std::string_view frpc_config_name = "mirthwick_frpc.toml";
+
+// "<TMPDIR, else /tmp>/mirthwick-<uid>".
+std::string frpc_config_folder();
+
+// Writes `text` as the whole file; gives its path, or the reason it could
+// not (a system error text, or why the folder is refused).
+Outcome<std::string> write_frpc_config(std::string_view text);
+
+}  // namespace mirthwick
