@@ -1,6 +1,7 @@
 // Every create and join road ends in enterRoom: the page's one room client is
 // made, the host's room is filled in, the dispatcher installed and the
 // transport opened. Leaving ends the visit.
+import type { Refusal } from '../room/protocol';
 import { RoomClient, type WanConfig } from '../room/room-client';
 import type { GameAction } from '../room/types';
 import { showAlert } from '../shell/alert';
@@ -27,6 +28,17 @@ export function wireSession(w: SessionWiring): void {
 }
 
 export const JOIN_FAILED_TITLE = '无法加入对局';
+
+const REFUSAL_TEXT: Record<Refusal, string> = {
+  full: '房间已满，无法加入',
+  locked: '房间已锁定，无法加入',
+};
+
+/** A guest that cannot take part goes back to the lobby and is told why. */
+function joinFailed(message: string): void {
+  leaveRoom();
+  showAlert(message, JOIN_FAILED_TITLE);
+}
 
 const roomEntryHooks: Array<() => void> = [];
 
@@ -64,8 +76,10 @@ export function enterRoom(
     onConnectFailed: () => {
       // A guest whose LAN socket never opened has no room to show: back to the lobby.
       if (session.currentRoom !== room || isHost || transportMode !== 'lan') return;
-      leaveRoom();
-      showAlert(`连接不上 ${target}：请确认房主的对局仍在进行，且与房主连在同一 Wi-Fi / 热点下。`, JOIN_FAILED_TITLE);
+      joinFailed(`连接不上 ${target}：请确认房主的对局仍在进行，且与房主连在同一 Wi-Fi / 热点下。`);
+    },
+    onRefused: (reason) => {
+      if (session.currentRoom === room) joinFailed(REFUSAL_TEXT[reason]);
     },
   });
   session.currentRoom = room;
