@@ -110,7 +110,6 @@ export class RoomClient {
 
   /** Ends the transport at once; sends nothing and reports no connection change. */
   disconnect(): void {
-    this.stopRejoin();
     this.link?.close();
     this.link = null;
     this.connected = false;
@@ -147,7 +146,7 @@ export class RoomClient {
     this.link?.send(JSON.stringify(message));
   }
 
-  /** A guest absent from a room that would take it joins again, until seated or refused. */
+  /** A guest absent from a room that would take it joins again, until seated or refused; a closed transport ends it. */
   private decideRejoin(): void {
     this.stopRejoin();
     if (!this.connected) return;
@@ -174,7 +173,6 @@ export class RoomClient {
       heartbeat: () => this.broadcastState(),
       text: (data) => this.receiveText(data),
       closed: () => {
-        this.stopRejoin();
         this.connected = false;
         this.onConnectionChange(false);
       },
