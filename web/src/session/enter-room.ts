@@ -29,16 +29,11 @@ export function wireSession(w: SessionWiring): void {
 
 export const JOIN_FAILED_TITLE = '无法加入对局';
 
+/** What a guest refused at the door is told, under JOIN_FAILED_TITLE. */
 const REFUSAL_TEXT: Record<Refusal, string> = {
   full: '房间已满，无法加入',
   locked: '房间已锁定，无法加入',
 };
-
-/** A guest that cannot take part goes back to the lobby and is told why. */
-function joinFailed(message: string): void {
-  leaveRoom();
-  showAlert(message, JOIN_FAILED_TITLE);
-}
 
 const roomEntryHooks: Array<() => void> = [];
 
@@ -76,10 +71,14 @@ export function enterRoom(
     onConnectFailed: () => {
       // A guest whose LAN socket never opened has no room to show: back to the lobby.
       if (session.currentRoom !== room || isHost || transportMode !== 'lan') return;
-      joinFailed(`连接不上 ${target}：请确认房主的对局仍在进行，且与房主连在同一 Wi-Fi / 热点下。`);
+      leaveRoom();
+      showAlert(`连接不上 ${target}：请确认房主的对局仍在进行，且与房主连在同一 Wi-Fi / 热点下。`, JOIN_FAILED_TITLE);
     },
     onRefused: (reason) => {
-      if (session.currentRoom === room) joinFailed(REFUSAL_TEXT[reason]);
+      // A guest the room takes no more has no table to sit at: back to the lobby, told why.
+      if (session.currentRoom !== room) return;
+      leaveRoom();
+      showAlert(REFUSAL_TEXT[reason], JOIN_FAILED_TITLE);
     },
   });
   session.currentRoom = room;
