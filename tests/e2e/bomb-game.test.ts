@@ -1,8 +1,8 @@
 // A number-bomb game between two devices, played on the keypads to the explosion.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { setLocked, waitForRoom, type Snapshot } from './support/room-hook';
-import { closeTable, joinGuest, openTable, relayed, seatTwo, tones, type Table } from './two-device-room';
+import { enterRoom, setLocked, waitForRoom, type Snapshot } from './support/room-hook';
+import { closeTable, openTable, relayed, seatTwo, tones, type Table } from './two-device-room';
 
 let t: Table;
 let host: Page;
@@ -60,14 +60,18 @@ test('the host narrows the range, both take turns on the keypads until the bomb 
   await waitForRoom(guest, 's.state.locked === true');
   await setLocked(host, false);
   await waitForRoom(guest, 's.state.locked === false');
-  // A device that first draws the room after the explosion hears it once as well.
-  const late = await joinGuest(t, '迟到者');
-  await waitForRoom(late, 's.state.gameData?.phase === "exploded"');
-  await late.waitForSelector('.bomb-exploded-shake');
+  const booms = async (page: Page) => (await tones(page)).filter((type) => type === 'sawtooth');
+  for (const page of [host, guest]) expect(await booms(page)).toHaveLength(1);
+  // A page that first draws the room after the explosion hears it once as well:
+  // the guest reloads and, the same player again, takes its seat back.
+  await guest.reload();
+  await enterRoom(guest, { isHost: false, target: t.relay.url });
+  const back = await waitForRoom(guest, 's.state.gameData?.phase === "exploded"');
+  expect(back.state.players.map((p) => p.id)).toEqual([s.state.players[0].id, back.playerId]);
+  expect(back.playerId).toBe(s.state.players[1].id);
+  await guest.waitForSelector('.bomb-exploded-shake');
   await setLocked(host, true);
-  await waitForRoom(late, 's.state.locked === true');
-  for (const page of [host, guest, late]) {
-    expect((await tones(page)).filter((type) => type === 'sawtooth')).toHaveLength(1);
-  }
+  await waitForRoom(guest, 's.state.locked === true');
+  for (const page of [host, guest]) expect(await booms(page)).toHaveLength(1);
   expect(relayed(t.relay).actions.every((a) => a.action.type.startsWith('BOMB_'))).toBe(true);
 });

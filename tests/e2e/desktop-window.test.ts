@@ -97,6 +97,8 @@ describe.skipIf(missing !== null)('the desktop program', () => {
       tap.send({ type: 'REQUEST_SYNC', playerId: 'p_tap000' });
       const st = await tap.waitForState((s) => s.players.length === 1, 'the host seated alone');
       expect(st.players[0]).toMatchObject({ name: HOST_NAME, isHost: true });
+      // The window's page keeps its player id for the window's life, as a browser tab does.
+      expect(await win.evaluate(`return sessionStorage.getItem('mirthwick_player_id');`)).toBe(st.players[0].id);
     } finally {
       tap.close();
     }

@@ -12,6 +12,7 @@ import { Harness } from './support/harness';
 import { openDesktopPage } from './support/harness-bridge';
 import { LAN_ADDRESS, WEB_PORT, WS_PORT, waitForBeacon, waitForLanPort } from './support/lan-probe';
 import { RoomTap, type TappedState } from './support/room-tap';
+import { alertText } from './support/screens';
 
 const WS_URL = `ws://${LAN_ADDRESS}:${WS_PORT}`;
 const WEB_URL = `http://${LAN_ADDRESS}:${WEB_PORT}/?ws=${WS_URL}`;
@@ -46,14 +47,21 @@ afterAll(async () => {
 });
 
 /** A phone's browser: it loads the invitation from the room's web server and joins through the form. */
-async function phoneJoins(url: string, name: string): Promise<Page> {
+async function phoneJoins(url: string, name: string, seated = true): Promise<Page> {
   const { context, page, errors } = await openPage(browser, url);
   contexts.push(context);
   pageErrors.push(errors);
   await page.fill('#webNameInput', name);
   await page.click('#webJoinNowBtn');
-  await page.waitForSelector('#leaveBtn');
+  if (seated) await page.waitForSelector('#leaveBtn');
   return page;
+}
+
+/** A page the room refused: told so, and back in its lobby. */
+async function expectRefused(page: Page, lobbyControl: string): Promise<void> {
+  expect(await alertText(page)).toEqual({ title: '🥂 无法加入对局', msg: '房间已满，无法加入' });
+  await page.waitForSelector(lobbyControl);
+  expect(await page.locator('#leaveBtn').count()).toBe(0);
 }
 
 /** The desktop lobby creates a LAN room with its create button; resolves with the invitation it shows. */
@@ -120,15 +128,16 @@ test('two phones load the page from 9526; the first joins, the second (a third p
   // In a two-player game the host's invitation closes by itself once the opponent is in.
   await host.waitForSelector('#qrModalBackdrop', { state: 'detached' });
 
-  const bob = await phoneJoins(WEB_URL, 'Bob');
+  const bob = await phoneJoins(WEB_URL, 'Bob', false);
   const joins = () => tap!.messages.filter((m) => m.type === 'JOIN' && m.player?.name === 'Bob').length;
   await expect.poll(joins).toBe(1);
   const afterBob = tap!.messages.findLastIndex((m) => m.type === 'JOIN');
   await expect.poll(() => tap!.messages.slice(afterBob).some((m) => m.type === 'STATE_SYNC')).toBe(true);
   annPage = ann;
   expect(names(tap!.last!)).toEqual([HOST_NAME, 'Ann']);
-  // Bob's page got the room it was refused from; the host plays on against Ann.
-  await expect.poll(() => bob.locator('#app').innerText()).toContain(HOST_NAME);
+  // Bob is told and is back at the join form; the host plays on against Ann.
+  await expectRefused(bob, '#webJoinNowBtn');
+  expect(joins()).toBe(1);
   const hostScreen = await host.locator('#app').innerText();
   expect(hostScreen).toContain('Ann');
   expect(hostScreen).not.toContain('Bob');
@@ -137,6 +146,23 @@ test('two phones load the page from 9526; the first joins, the second (a third p
 test('the host and the first guest play a dice round', async () => {
   await playDiceRound(annPage, [host, annPage]);
   expect(tap!.actions('ROLL_ALL').map((a) => a.playerId)).toEqual([tap!.last!.players[1].id]);
+});
+
+test('the guest reloads its page, joins again as the same player and plays on', async () => {
+  const seated = tap!.last!.players;
+  const joinsBefore = tap!.messages.filter((m) => m.type === 'JOIN').length;
+  await annPage.reload();
+  expect(await annPage.inputValue('#webNameInput')).toBe('Ann');
+  await annPage.click('#webJoinNowBtn');
+  await annPage.waitForSelector('#leaveBtn');
+  await expect.poll(() => tap!.messages.filter((m) => m.type === 'JOIN').length).toBe(joinsBefore + 1);
+  expect(tap!.messages.findLast((m) => m.type === 'JOIN')!.player).toEqual({ id: seated[1].id, name: 'Ann' });
+  await annPage.waitForSelector('#rollBtn');
+  expect(tap!.last!.players).toEqual(seated);
+  await playDiceRound(annPage, [host, annPage]);
+  expect(tap!.last!.players).toEqual(seated);
+  expect(tap!.actions('ROLL_ALL').map((a) => a.playerId)).toEqual([seated[1].id, seated[1].id]);
+  expect(await host.locator('#app').innerText()).toContain('Ann');
 });
 
 test('a second desktop lobby scanning finds the open room', async () => {
@@ -164,13 +190,12 @@ test('unlock: the beacons carry locked false and the scan lists the room again',
 
 test("the second lobby's join button on the listed room connects to it; the full room refuses it", async () => {
   await scanner.click(`.join-btn[data-url="${WS_URL}"]`);
-  await scanner.waitForSelector('#leaveBtn');
   const joins = () => tap!.messages.filter((m) => m.type === 'JOIN' && m.player?.name === '扫描者');
   await expect.poll(() => joins().length).toBe(1);
   const at = tap!.messages.indexOf(joins()[0]);
   await expect.poll(() => tap!.messages.slice(at).some((m) => m.type === 'STATE_SYNC')).toBe(true);
   expect(names(tap!.last!)).toEqual([HOST_NAME, 'Ann']);
-  await expect.poll(() => scanner.locator('#app').innerText()).toContain(HOST_NAME);
+  await expectRefused(scanner, '#scanBtn');
 });
 
 test('the host leaves: stop_host_room is called and both listeners close', async () => {

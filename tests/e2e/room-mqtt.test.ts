@@ -7,6 +7,7 @@ import { freePort } from './support/free-port';
 import { startMosquitto, type Broker } from './support/mosquitto';
 import { usePageRig } from './support/page-rig';
 import { enterRoom, snapshot, waitForRoom } from './support/room-hook';
+import { alertText } from './support/screens';
 import { stubBridgeScript } from './support/stub-bridge';
 
 const rig = usePageRig();
@@ -87,5 +88,42 @@ describe('MQTT broker', () => {
     await enterRoom(guest, { isHost: false, target: 'fb1', roomId: 'fb1', mode: 'wan', wan: { token: TOKEN } });
     await waitForRoom(host, 's.state.players.length === 2', 30_000);
     expect((await snapshot(guest))!.connected).toBe(true);
+  });
+
+  test('a phone joining a full dice room is told so and is back at the join form', async () => {
+    const host = await open(rig.site.url, true);
+    const wan = { serverAddr: broker.url, token: TOKEN };
+    await enterRoom(host, { isHost: true, target: 'm2p', roomId: 'm2p', mode: 'wan', wan, gameType: 'dice' });
+    await waitForRoom(host, 's.connected');
+    const q = `?room=m2p&srv=${encodeURIComponent(broker.url)}&token=${encodeURIComponent(TOKEN)}`;
+    const [ann, bob] = [await open(rig.site.url + q), await open(rig.site.url + q)];
+    await ann.click('#webJoinNowBtn');
+    const seated = await waitForRoom(host, 's.state.players.length === 2');
+    await bob.click('#webJoinNowBtn');
+    expect(await alertText(bob)).toEqual({ title: '🥂 无法加入对局', msg: '房间已满，无法加入' });
+    await bob.waitForSelector('#webJoinNowBtn');
+    expect(await snapshot(bob)).toBeNull();
+    expect((await snapshot(host))!.state.players).toEqual(seated.state.players);
+  });
+
+  test('a guest that came before its host, and again after the host made the room anew, is seated', async () => {
+    const wan = { serverAddr: broker.url, token: TOKEN };
+    const guest = await open(rig.site.url);
+    // Nobody listens yet: the guest's JOIN is lost.
+    await enterRoom(guest, { isHost: false, target: 'fix9', roomId: 'fix9', mode: 'wan', wan });
+    await waitForRoom(guest, 's.connected');
+    const hostTab = await openPage(rig.browser, rig.site.url, { initScript: stubBridgeScript() });
+    await enterRoom(hostTab.page, { isHost: true, target: 'fix9', roomId: 'fix9', mode: 'wan', wan, gameType: 'dice' });
+    const first = await waitForRoom(guest, 's.state.players.length === 2');
+    expect(first.state.players[1]).toMatchObject({ id: first.playerId, isHost: false });
+
+    // The host's program closes and a new host page makes the room with the same fixed id.
+    await hostTab.context.close();
+    const again = await open(rig.site.url, true);
+    await enterRoom(again, { isHost: true, target: 'fix9', roomId: 'fix9', mode: 'wan', wan, gameType: 'dice' });
+    const seated = await waitForRoom(again, 's.state.players.length === 2');
+    expect(seated.state.players[1].id).toBe(first.playerId);
+    expect(seated.state.players[0].id).not.toBe(first.state.players[0].id);
+    await waitForRoom(guest, `s.state.players[0].id === ${JSON.stringify(seated.state.players[0].id)} && s.state.players.length === 2`);
   });
 });

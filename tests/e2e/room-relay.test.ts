@@ -1,17 +1,24 @@
 // Rooms over a WebSocket relay: the LAN road (plain relay, like the host's own
 // relay) and the internet relay that groups by room and checks the token.
 import type { BrowserContext, Page } from 'playwright-core';
-import { describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test } from 'vitest';
 import WebSocket from 'ws';
 import { openPage } from './support/browser';
 import { usePageRig } from './support/page-rig';
 import { startRelay } from './support/relay';
 import { enterRoom, setLocked, snapshot, waitForRoom } from './support/room-hook';
+import { alertText } from './support/screens';
 import { stubBridgeScript } from './support/stub-bridge';
 
 const contexts: BrowserContext[] = [];
 const TOKEN = 'k e&y=1';
 const rig = usePageRig({ lanRelay: true, wanToken: TOKEN });
+
+// Each test's devices go with it: a guest left on the shared relay would take
+// the next test's host for its own and join it.
+afterEach(async () => {
+  await Promise.all(contexts.splice(0).map((c) => c.close()));
+});
 
 async function open(url: string, options: Parameters<typeof openPage>[2] = {}): Promise<Page> {
   const { context, page } = await openPage(rig.browser, url, options);
@@ -20,6 +27,13 @@ async function open(url: string, options: Parameters<typeof openPage>[2] = {}): 
 }
 
 const hostPage = () => open(rig.site.url, { initScript: stubBridgeScript() });
+
+/** A refused guest is told why and is back at the join form, out of the room. */
+async function expectRefused(page: Page, msg: string): Promise<void> {
+  expect(await alertText(page)).toEqual({ title: '🥂 无法加入对局', msg });
+  await page.waitForSelector('#webJoinNowBtn');
+  expect(await snapshot(page)).toBeNull();
+}
 
 /** A browser guest that joins through the join form, as a phone does. */
 async function formGuest(query: string, name: string): Promise<Page> {
@@ -43,9 +57,34 @@ describe('LAN WebSocket', () => {
     expect(annView.state.roomId).toBe('4321');
 
     const bob = await formGuest('?ws=' + rig.lanRelay.url, 'Bob');
-    const bobView = await waitForRoom(bob, 's.state.roomId === "4321"');
-    expect(bobView.state.players.map((p) => p.name)).toEqual([synced.state.players[0].name, 'Ann']);
-    expect((await snapshot(host))!.state.players).toHaveLength(2);
+    await expectRefused(bob, '房间已满，无法加入');
+    expect((await snapshot(host))!.state.players).toEqual(synced.state.players);
+  });
+
+  test('a phone refused from a full bomb room does not start the game; the seated guest does', async () => {
+    const host = await hostPage();
+    await enterRoom(host, { isHost: true, target: rig.lanRelay.url, roomId: '4322', gameType: 'bomb' });
+    await waitForRoom(host, 's.connected');
+    const ann = await formGuest('?ws=' + rig.lanRelay.url, 'Ann');
+    await waitForRoom(host, 's.state.players.length === 2');
+    const bob = await formGuest('?ws=' + rig.lanRelay.url, 'Bob');
+    await expectRefused(bob, '房间已满，无法加入');
+
+    // Bob's tap on the start button, as a page that drew the table anyway sends it.
+    const bobId = await bob.evaluate(() => (window as any).__mwTest.myPlayerId());
+    const phone = new WebSocket(rig.lanRelay.url);
+    await new Promise((r) => phone.once('open', r));
+    // The host answers the sync request after it has handled the action before it.
+    const answered = new Promise((r) => phone.on('message', (data) => String(data).includes('"STATE_SYNC"') && r(null)));
+    phone.send(JSON.stringify({ type: 'ACTION', playerId: bobId, action: { type: 'BOMB_START' } }));
+    phone.send(JSON.stringify({ type: 'REQUEST_SYNC', playerId: bobId }));
+    await answered;
+    phone.close();
+    expect((await snapshot(host))!.state.gameData).toMatchObject({ phase: 'idle', round: 0 });
+
+    await ann.click('#bombStartBtn');
+    const started = await waitForRoom(host, 's.state.gameData.phase === "playing"');
+    expect(started.state.gameData).toMatchObject({ round: 1 });
   });
 
   test('the desktop lobby creates a LAN room through start_host_room and stops it on leaving', async () => {
@@ -142,8 +181,8 @@ describe('internet relay', () => {
     await setLocked(host, true);
     for (const g of guests) await waitForRoom(g, 's.state.locked === true');
     const late = await formGuest(q, 'late');
-    const lateView = await waitForRoom(late, 's.state.locked === true');
-    expect(lateView.state.players).toHaveLength(3);
+    await expectRefused(late, '房间已锁定，无法加入');
+    expect((await snapshot(host))!.state.players).toHaveLength(3);
 
     const wrong = await formGuest(`?room=r_77&srv=${encodeURIComponent(rig.wanRelay.url)}&token=bad`, 'bad');
     await expect.poll(() => rig.wanRelay.refused).toBeGreaterThan(0);
@@ -169,8 +208,8 @@ describe('internet relay', () => {
     const twentieth = await formGuest(q, 'twenty');
     await waitForRoom(twentieth, 's.state.players.length === 20');
     const extra = await formGuest(q, 'extra');
-    const seen = await waitForRoom(extra, 's.state.players.length === 20');
-    expect(seen.state.players.map((p) => p.name)).not.toContain('extra');
+    await expectRefused(extra, '房间已满，无法加入');
+    expect((await snapshot(host))!.state.players.map((p) => p.name)).not.toContain('extra');
     expect((await snapshot(host))!.state.players).toHaveLength(20);
     for (const ws of raw) ws.close();
   });

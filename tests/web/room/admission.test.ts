@@ -1,6 +1,8 @@
-import { describe, expect, test } from 'vitest';
-import type { GameType } from '../../../web/src/room/types';
-import { protocolPeer } from './fake-room';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { gameOf } from '../../../web/src/games/registry';
+import { rejoin, type Refusal } from '../../../web/src/room/protocol';
+import { initialRoomState, type GameType, type RoomState } from '../../../web/src/room/types';
+import { makeRoom, protocolPeer, startState } from './fake-room';
 
 const join = (id: unknown, name: unknown) => JSON.stringify({ type: 'JOIN', player: { id, name } });
 
@@ -56,5 +58,113 @@ describe('host admission', () => {
     const { device } = protocolPeer({ isHost: true, gameType: 'wheel' });
     device.receive(join('p_abc123', sentName));
     expect(device.state.players[1]).toEqual({ id: 'p_abc123', name: stored, isHost: false });
+  });
+});
+
+describe('a guest absent from the state it receives', () => {
+  const GUEST = 'p_guest0';
+  /** The host's state of a room with `guests` others in it, and this guest too when `seated`. */
+  const hostState = (gameType: GameType, guests: number, locked: boolean, seated = false): RoomState => {
+    const st = startState({ isHost: true, gameType, guests, locked });
+    if (seated) st.players.push({ id: GUEST, name: 'guest', isHost: false });
+    return st;
+  };
+  const sync = (state: RoomState) => JSON.stringify({ type: 'STATE_SYNC', state });
+
+  test.each<[string, RoomState, Refusal | null]>([
+    ['locked room', hostState('wheel', 1, true), 'locked'],
+    ['full two-player room', hostState('dice', 1, false), 'full'],
+    ['full wheel room of 20', hostState('wheel', 19, false), 'full'],
+    ['locked and full room', hostState('poker', 1, true), 'locked'],
+    ['open two-player room', hostState('dice', 0, false), null],
+    ['open wheel room of 19', hostState('wheel', 18, false), null],
+    ['seated in a locked full room', hostState('dice', 0, true, true), null],
+  ])('%s', (_case, state, refusal) => {
+    const refused: Refusal[] = [];
+    const { client, open, redraws } = makeRoom({ isHost: false, onRefused: (r) => refused.push(r) });
+    open();
+    client.receiveText(sync(state));
+    // A refused guest is told instead of drawing a table it has no seat at.
+    expect(refused).toEqual(refusal ? [refusal] : []);
+    expect(redraws()).toBe(refusal ? 0 : 1);
+  });
+
+  const now = 100_000;
+  test.each<[string, RoomState, number | null, boolean, number | null]>([
+    // case, state, last JOIN at, JOIN now, decide again in ms
+    ['absent from an open room, never joined', hostState('dice', 0, false), null, true, 3000],
+    ['absent, last JOIN 3 s ago', hostState('dice', 0, false), now - 3000, true, 3000],
+    ['absent, last JOIN 1 s ago', hostState('wheel', 3, false), now - 1000, false, 2000],
+    ['absent, last JOIN just sent', hostState('dice', 0, false), now, false, 3000],
+    ['seated', hostState('dice', 0, false, true), now - 9000, false, null],
+    ['locked', hostState('wheel', 1, true), now - 9000, false, null],
+    ['full', hostState('dice', 1, false), now - 9000, false, null],
+    ['no state from the host yet', initialRoomState(), now - 9000, false, null],
+  ])('rejoin: %s', (_case, state, lastJoinAt, joins, checkInMs) => {
+    const peer = { playerId: GUEST, playerName: 'guest', isHost: false, playerLimit: (t: GameType) => gameOf(t).playerLimit };
+    const next = rejoin(peer, state, now, lastJoinAt);
+    expect(next.send).toEqual(joins ? [{ type: 'JOIN', player: { id: GUEST, name: 'guest' } }] : []);
+    expect(next.checkInMs).toBe(checkInMs);
+  });
+
+  describe('over time', () => {
+    beforeEach(() => vi.useFakeTimers());
+    afterEach(() => vi.useRealTimers());
+
+    /** A guest whose socket opened (its first JOIN) at fake time 0. */
+    const openedGuest = (onRefused = (_r: Refusal) => {}) => {
+      const room = makeRoom({ isHost: false, onRefused });
+      room.open();
+      const joins = () => room.sent.filter((m) => m.type === 'JOIN').length;
+      return { ...room, joins };
+    };
+
+    test('an absent guest joins again every 3 s, never more often, until it is seated', () => {
+      const { client, joins } = openedGuest();
+      expect(joins()).toBe(1);
+      vi.advanceTimersByTime(500);
+      client.receiveText(sync(hostState('wheel', 2, false)));
+      expect(joins()).toBe(1);
+      vi.advanceTimersByTime(2499);
+      client.receiveText(sync(hostState('wheel', 2, false)));
+      expect(joins()).toBe(1);
+      vi.advanceTimersByTime(1);
+      expect(joins()).toBe(2);
+      // States in between send nothing more.
+      for (let i = 0; i < 5; i++) client.receiveText(sync(hostState('wheel', 2, false)));
+      vi.advanceTimersByTime(2999);
+      expect(joins()).toBe(2);
+      vi.advanceTimersByTime(1);
+      expect(joins()).toBe(3);
+      client.receiveText(sync(hostState('wheel', 2, false, true)));
+      vi.advanceTimersByTime(60_000);
+      expect(joins()).toBe(3);
+    });
+
+    test.each([
+      ['locked', hostState('wheel', 2, true), 'locked'],
+      ['full', hostState('dice', 1, false), 'full'],
+    ])('an absent guest stops joining once the room is %s', (_case, refusing, reason) => {
+      const refused: Refusal[] = [];
+      const { client, joins } = openedGuest((r) => refused.push(r));
+      vi.advanceTimersByTime(5000);
+      client.receiveText(sync(hostState('wheel', 0, false)));
+      expect(joins()).toBe(2);
+      client.receiveText(sync(refusing));
+      vi.advanceTimersByTime(60_000);
+      expect(joins()).toBe(2);
+      expect(refused).toEqual([reason]);
+    });
+
+    test('leaving the room or losing the socket ends the repeats', () => {
+      const left = openedGuest();
+      left.client.receiveText(sync(hostState('wheel', 0, false)));
+      left.client.disconnect();
+      const cut = openedGuest();
+      cut.client.receiveText(sync(hostState('wheel', 0, false)));
+      cut.socket.onclose?.();
+      vi.advanceTimersByTime(60_000);
+      expect([left.joins(), cut.joins()]).toEqual([1, 1]);
+    });
   });
 });

@@ -1,7 +1,7 @@
 // Rooms for driving the protocol in tests: the pure protocol fed frame by
 // frame, and a room client over an in-memory socket.
 import { gameOf } from '../../../web/src/games/registry';
-import { receiveText, type Peer } from '../../../web/src/room/protocol';
+import { receiveText, type Peer, type Refusal } from '../../../web/src/room/protocol';
 import { RoomClient } from '../../../web/src/room/room-client';
 import type { GameAction, GameType, RoomMessage, RoomPlayer, RoomState } from '../../../web/src/room/types';
 
@@ -20,7 +20,8 @@ interface RoomOptions {
 
 const playerLimit = (gameType: GameType) => gameOf(gameType).playerLimit;
 
-function startState(opts: RoomOptions): RoomState {
+/** The state a room of `opts` holds: on the host its host and guests, on a guest the empty one. */
+export function startState(opts: RoomOptions): RoomState {
   const players: RoomPlayer[] = opts.isHost ? [{ id: HOST_ID, name: 'host', isHost: true }] : [];
   for (const id of playerIds(opts.guests ?? 0)) players.push({ id, name: id, isHost: false });
   return {
@@ -58,11 +59,15 @@ export function protocolPeer(opts: RoomOptions) {
 }
 
 /** A room client over an open in-memory socket that keeps what is written to it. */
-export function makeRoom(opts: RoomOptions) {
+export function makeRoom(opts: RoomOptions & { onRefused?: (reason: Refusal) => void }) {
   const sent: Array<Record<string, unknown>> = [];
   const actions: Array<[string, GameAction]> = [];
   let redraws = 0;
-  const socket = { readyState: 1, send: (t: string) => sent.push(JSON.parse(t)), close() {} };
+  const socket: { readyState: number; send(t: string): void; close(): void; onopen?: () => void; onclose?: () => void } = {
+    readyState: 1,
+    send: (t: string) => sent.push(JSON.parse(t)),
+    close() {},
+  };
   const client = new RoomClient({
     playerId: opts.isHost ? HOST_ID : 'p_guest0',
     playerName: opts.isHost ? 'host' : 'guest',
@@ -70,10 +75,13 @@ export function makeRoom(opts: RoomOptions) {
     playerLimit,
     onStateChange: () => redraws++,
     onConnectionChange: () => {},
+    onRefused: opts.onRefused,
     openSocket: () => socket as unknown as WebSocket,
   });
   client.connect('ws://room.test/');
   client.state = startState(opts);
   if (opts.isHost) client.onPlayerActionAsHost = (id, action) => actions.push([id, action]);
-  return { client, sent, actions, socket, redraws: () => redraws };
+  /** The socket's open event, as the browser delivers it. */
+  const open = () => socket.onopen?.();
+  return { client, sent, actions, socket, open, redraws: () => redraws };
 }

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { initialRoomState } from '../../../web/src/room/types';
-import { HOST_ID, makeRoom, protocolPeer } from './fake-room';
+import { initialRoomState, type GameType } from '../../../web/src/room/types';
+import { HOST_ID, makeRoom, playerIds, protocolPeer } from './fake-room';
 
 const validState = () => ({
   ...initialRoomState(),
@@ -11,20 +11,35 @@ const validState = () => ({
 });
 
 describe('host receiving', () => {
+  const GUEST = playerIds(1)[0];
   test.each([
-    ['guest action', { type: 'ACTION', playerId: 'p_abc123', action: { type: 'WHEEL_SPIN' } }, 1],
+    ['guest action', { type: 'ACTION', playerId: GUEST, action: { type: 'WHEEL_SPIN' } }, 1],
     ['action under the host id', { type: 'ACTION', playerId: HOST_ID, action: { type: 'WHEEL_SPIN' } }, 0],
     ['malformed player id', { type: 'ACTION', playerId: 'p_<x>', action: { type: 'WHEEL_SPIN' } }, 0],
-    ['missing action', { type: 'ACTION', playerId: 'p_abc123' }, 0],
-    ['action not a record', { type: 'ACTION', playerId: 'p_abc123', action: 'WHEEL_SPIN' }, 0],
-    ['action as a list', { type: 'ACTION', playerId: 'p_abc123', action: [{ type: 'X' }] }, 0],
-    ['action without type', { type: 'ACTION', playerId: 'p_abc123', action: { wireId: 1 } }, 0],
-    ['action with empty type', { type: 'ACTION', playerId: 'p_abc123', action: { type: '' } }, 0],
+    ['missing action', { type: 'ACTION', playerId: GUEST }, 0],
+    ['action not a record', { type: 'ACTION', playerId: GUEST, action: 'WHEEL_SPIN' }, 0],
+    ['action as a list', { type: 'ACTION', playerId: GUEST, action: [{ type: 'X' }] }, 0],
+    ['action without type', { type: 'ACTION', playerId: GUEST, action: { wireId: 1 } }, 0],
+    ['action with empty type', { type: 'ACTION', playerId: GUEST, action: { type: '' } }, 0],
   ])('%s', (_case, message, forwarded) => {
-    const { device, actions, sent } = protocolPeer({ isHost: true, gameType: 'wheel' });
+    const { device, actions, sent } = protocolPeer({ isHost: true, gameType: 'wheel', guests: 1 });
     device.receive(JSON.stringify(message));
     expect(actions).toHaveLength(forwarded);
     expect(sent).toHaveLength(0);
+  });
+
+  // Only the room's players act in it: a device refused at the door, or one
+  // whose JOIN has not arrived, is not one of them.
+  test.each<[string, GameType, boolean, string, boolean]>([
+    ['a seated guest of an open room', 'bomb', false, GUEST, true],
+    ['a seated guest of a locked room', 'wheel', true, GUEST, true],
+    ['a device refused from a full room', 'bomb', false, 'p_out000', false],
+    ['a device refused from a locked room', 'wheel', true, 'p_out000', false],
+    ['a device not yet admitted to an open room', 'wheel', false, 'p_out000', false],
+  ])('action of %s', (_case, gameType, locked, playerId, applied) => {
+    const { device, actions } = protocolPeer({ isHost: true, gameType, guests: 1, locked });
+    device.receive(JSON.stringify({ type: 'ACTION', playerId, action: { type: 'BOMB_START' } }));
+    expect(actions).toEqual(applied ? [[playerId, { type: 'BOMB_START' }]] : []);
   });
 
   test.each([

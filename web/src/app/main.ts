@@ -2,7 +2,6 @@
 // Nothing waits for the network: no scan, no connection, no timer at start.
 import '../styles/main.css';
 import { gameRules } from '../games/registry';
-import { makePlayerId } from '../room/player-id';
 import { ui } from '../screens/ui-state';
 import { onRoomEntry, wireSession } from '../session/enter-room';
 import { lobbySettings } from '../session/lobby-settings';
@@ -12,6 +11,7 @@ import { loadFrpSettings } from '../shell/frp-settings';
 import { loadPageParams } from '../shell/page-params';
 import { platformClass } from '../shell/platform';
 import { loadStoredName, loadWanSettings } from '../shell/stored-settings';
+import { loadTabPlayerId } from '../shell/tab-player-id';
 import { dealSound } from '../sound';
 import { installViewHandlers, renderApp } from './render';
 import { installTestHook } from './test-hook';
@@ -22,7 +22,7 @@ if (cls) document.documentElement.classList.add(cls);
 loadPageParams();
 loadWanSettings();
 loadFrpSettings();
-session.myPlayerId = makePlayerId();
+session.myPlayerId = loadTabPlayerId();
 session.myName = loadStoredName();
 
 // The room client's state and connection changes redraw the page; the host's

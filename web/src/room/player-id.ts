@@ -3,7 +3,7 @@
 export const NAME_MAX_UNITS = 8;
 const PLAYER_ID_PATTERN = /^p_[0-9a-z]{6}$/;
 
-/** "p_" and six base-36 digits of a uniform draw; new at every page load. */
+/** "p_" and six base-36 digits of a uniform draw; drawn once per browser tab. */
 export function makePlayerId(random: () => number = Math.random): string {
   let digits = '';
   for (let i = 0; i < 6; i++) digits += Math.floor(random() * 36).toString(36);

@@ -23,6 +23,8 @@ export interface Step {
   changed: boolean;
   /** On the host: a guest's action for the dispatcher. */
   action: { actorId: string; action: GameAction } | null;
+  /** On a guest: the host's state shows the room refusing it. */
+  refused?: Refusal | null;
 }
 
 const unchanged = (state: RoomState): Step => ({ state, send: [], changed: false, action: null });
@@ -62,8 +64,45 @@ export function onSubscribed(peer: Peer, state: RoomState): Step {
   return { ...unchanged(state), send: [joinMessage(peer), { type: 'REQUEST_SYNC', playerId: peer.playerId }] };
 }
 
+const isSeated = (state: RoomState, id: string): boolean => state.players.some((p) => p.id === id);
+
+const isFull = (peer: Peer, state: RoomState): boolean => state.players.length >= peer.playerLimit(state.gameType);
+
 function admits(peer: Peer, state: RoomState, id: string): boolean {
-  return !state.players.some((p) => p.id === id) && !state.locked && state.players.length < peer.playerLimit(state.gameType);
+  return !isSeated(state, id) && !state.locked && !isFull(peer, state);
+}
+
+/** Why a room takes nobody new. */
+export type Refusal = 'locked' | 'full';
+
+/** Why the host's state refuses this guest: it is absent from a room that is locked or full; else null. */
+export function refusalOf(peer: Peer, state: RoomState): Refusal | null {
+  // A state without players is the guest's own empty one: the host has sent nothing yet.
+  if (peer.isHost || state.players.length === 0 || isSeated(state, peer.playerId)) return null;
+  if (state.locked) return 'locked';
+  return isFull(peer, state) ? 'full' : null;
+}
+
+/** How often an absent guest repeats its JOIN, at most. */
+export const REJOIN_INTERVAL_MS = 3000;
+
+export interface Rejoin {
+  /** The JOIN to send now, if one is due. */
+  send: RoomMessage[];
+  /** When to decide again, in ms from now; null once there is nothing to wait for. */
+  checkInMs: number | null;
+}
+
+/**
+ * A guest absent from a room that would take it (its JOIN lost, or the host's
+ * room made again) joins again, at most every REJOIN_INTERVAL_MS from its last
+ * JOIN, until it is seated or refused. `now` and `lastJoinAt` are in ms.
+ */
+export function rejoin(peer: Peer, state: RoomState, now: number, lastJoinAt: number | null): Rejoin {
+  if (peer.isHost || state.players.length === 0 || !admits(peer, state, peer.playerId)) return { send: [], checkInMs: null };
+  const waited = lastJoinAt === null ? Infinity : now - lastJoinAt;
+  if (waited >= REJOIN_INTERVAL_MS || waited < 0) return { send: [joinMessage(peer)], checkInMs: REJOIN_INTERVAL_MS };
+  return { send: [], checkInMs: REJOIN_INTERVAL_MS - waited };
 }
 
 /** One parsed message of any shape. */
@@ -74,7 +113,7 @@ export function receive(peer: Peer, state: RoomState, message: unknown): Step {
     if (message.type !== 'STATE_SYNC' || !isRoomState(message.state)) return unchanged(state);
     const s = message.state;
     const next = { roomId: s.roomId, locked: s.locked, gameType: s.gameType, players: s.players, gameData: s.gameData ?? null };
-    return { state: next, send: [], changed: true, action: null };
+    return { state: next, send: [], changed: true, action: null, refused: refusalOf(peer, next) };
   }
   switch (message.type) {
     case 'JOIN': {
@@ -89,8 +128,13 @@ export function receive(peer: Peer, state: RoomState, message: unknown): Step {
     case 'REQUEST_SYNC':
       return broadcast(peer, state);
     case 'ACTION':
-      // The host's own inputs never arrive as messages.
-      if (!isPlayerId(message.playerId) || message.playerId === peer.playerId || !isGameAction(message.action)) {
+      // The host's own inputs never arrive as messages; a device outside the room has no say in it.
+      if (
+        !isPlayerId(message.playerId) ||
+        message.playerId === peer.playerId ||
+        !isSeated(state, message.playerId) ||
+        !isGameAction(message.action)
+      ) {
         return unchanged(state);
       }
       return { ...unchanged(state), action: { actorId: message.playerId, action: message.action } };

@@ -9,7 +9,9 @@ import {
   onSocketOpen,
   onSubscribed,
   receiveText,
+  rejoin,
   type Peer,
+  type Refusal,
   type Step,
 } from './protocol';
 import { ConnectionWatch } from './connection-watch';
@@ -38,6 +40,8 @@ export interface RoomClientOptions {
   onConnectionChange: (open: boolean) => void;
   /** The room's WebSocket closed or failed before it ever opened. */
   onConnectFailed?: () => void;
+  /** A guest: the host's state shows the room locked or full without it (drawn instead when not given). */
+  onRefused?: (reason: Refusal) => void;
   /** Opens the WebSocket of LAN and relay rooms; the browser's own unless a test hands one in. */
   openSocket?: SocketMaker;
 }
@@ -55,6 +59,7 @@ export class RoomClient {
   onStateChange: (state: RoomState) => void;
   onConnectionChange: (open: boolean) => void;
   onConnectFailed: () => void;
+  onRefused: ((reason: Refusal) => void) | null;
   onPlayerActionAsHost: ((actorId: string, action: GameAction) => void) | null = null;
   state: RoomState = initialRoomState();
   connected = false;
@@ -62,6 +67,9 @@ export class RoomClient {
   private readonly peer: Peer;
   private readonly openSocket: SocketMaker | undefined;
   private link: RoomLink | null = null;
+  /** A guest's last JOIN and the timer of its next decision to join again. */
+  private lastJoinAt: number | null = null;
+  private rejoinTimer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(options: RoomClientOptions) {
     this.playerId = options.playerId;
@@ -72,6 +80,7 @@ export class RoomClient {
     this.onStateChange = options.onStateChange;
     this.onConnectionChange = options.onConnectionChange;
     this.onConnectFailed = options.onConnectFailed ?? (() => {});
+    this.onRefused = options.onRefused ?? null;
     this.openSocket = options.openSocket;
     this.peer = { playerId: this.playerId, playerName: this.playerName, isHost: this.isHost, playerLimit: options.playerLimit };
   }
@@ -133,11 +142,32 @@ export class RoomClient {
     }
     for (const message of step.send) this.write(message);
     if (step.action) this.onPlayerActionAsHost?.(step.action.actorId, step.action.action);
+    if (step.refused && this.onRefused) {
+      this.stopRejoin();
+      this.onRefused(step.refused);
+      return;
+    }
     if (step.changed) this.onStateChange(this.state);
+    if (step.changed && !this.isHost) this.decideRejoin();
   }
 
   private write(message: RoomMessage): void {
+    if (message.type === 'JOIN') this.lastJoinAt = Date.now();
     this.link?.send(JSON.stringify(message));
+  }
+
+  /** A guest absent from a room that would take it joins again, until seated or refused; a closed transport ends it. */
+  private decideRejoin(): void {
+    this.stopRejoin();
+    if (!this.connected) return;
+    const next = rejoin(this.peer, this.state, Date.now(), this.lastJoinAt);
+    for (const message of next.send) this.write(message);
+    if (next.checkInMs !== null) this.rejoinTimer = setTimeout(() => this.decideRejoin(), next.checkInMs);
+  }
+
+  private stopRejoin(): void {
+    if (this.rejoinTimer !== null) clearTimeout(this.rejoinTimer);
+    this.rejoinTimer = null;
   }
 
   private events(): LinkEvents {

@@ -1,6 +1,7 @@
 // Every create and join road ends in enterRoom: the page's one room client is
 // made, the host's room is filled in, the dispatcher installed and the
 // transport opened. Leaving ends the visit.
+import type { Refusal } from '../room/protocol';
 import { RoomClient, type WanConfig } from '../room/room-client';
 import type { GameAction } from '../room/types';
 import { showAlert } from '../shell/alert';
@@ -27,6 +28,12 @@ export function wireSession(w: SessionWiring): void {
 }
 
 export const JOIN_FAILED_TITLE = '无法加入对局';
+
+/** What a guest refused at the door is told, under JOIN_FAILED_TITLE. */
+const REFUSAL_TEXT: Record<Refusal, string> = {
+  full: '房间已满，无法加入',
+  locked: '房间已锁定，无法加入',
+};
 
 const roomEntryHooks: Array<() => void> = [];
 
@@ -66,6 +73,12 @@ export function enterRoom(
       if (session.currentRoom !== room || isHost || transportMode !== 'lan') return;
       leaveRoom();
       showAlert(`连接不上 ${target}：请确认房主的对局仍在进行，且与房主连在同一 Wi-Fi / 热点下。`, JOIN_FAILED_TITLE);
+    },
+    onRefused: (reason) => {
+      // A guest the room takes no more has no table to sit at: back to the lobby, told why.
+      if (session.currentRoom !== room) return;
+      leaveRoom();
+      showAlert(REFUSAL_TEXT[reason], JOIN_FAILED_TITLE);
     },
   });
   session.currentRoom = room;

@@ -10,7 +10,7 @@ export const session = {
   currentRoom: null as RoomClient | null,
   /** Transport of the current room as enterRoom got it (a fixed-domain room counts as "lan"). */
   roomTransport: 'lan' as Transport,
-  /** New at every page load, never stored. */
+  /** Kept for the life of the browser tab, so a reload is the same player. */
   myPlayerId: '',
   myName: '',
 };
