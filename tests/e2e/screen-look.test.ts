@@ -318,9 +318,31 @@ describe.each(GAMES)('the %s screen', (game) => {
     expect(low).toEqual([]);
   });
 
+  test("a guest's disabled buttons look disabled, all alike, and the enabled ones do not", async () => {
+    const looks = await buttonLooks(guest);
+    const disabled = looks.filter((b) => b.disabled);
+    // Only the wheel offers a guest nothing disabled: anyone may spin.
+    if (game !== 'wheel') expect(disabled.length).toBeGreaterThan(0);
+    for (const b of disabled) expect({ text: b.text, opacity: b.opacity, cursor: b.cursor }).toEqual({ text: b.text, opacity: '0.55', cursor: 'not-allowed' });
+    for (const b of looks.filter((l) => !l.disabled)) expect({ text: b.text, opacity: b.opacity, cursor: b.cursor }).toEqual({ text: b.text, opacity: '1', cursor: 'pointer' });
+  });
+});
+
+describe('the old maid table', () => {
+  let host: Page;
+  let guest: Page;
+
+  beforeAll(async () => {
+    ({ host, guest } = await seatTwo(t, 'poker', '3100'));
+  });
+
+  afterAll(async () => {
+    await Promise.all([host?.context().close(), guest?.context().close()]);
+  });
+
   // Old-maid hands of every size at every width: a few deals in a row, each
   // drawn from both sides (one player's hand is the other's face-down row).
-  test.runIf(game === 'poker')('old maid: every card of both hands is on screen, for the host and a guest', async () => {
+  test('every card of both hands is on screen, for the host and a guest', async () => {
     await host.click('.poker-sub-btn[data-sub="oldmaid"]');
     await waitForRoom(guest, 's.state.gameData.subMode === "oldmaid"');
     for (let deal = 0; deal < 4; deal++) {
@@ -339,14 +361,5 @@ describe.each(GAMES)('the %s screen', (game) => {
         }
       }
     }
-  });
-
-  test("a guest's disabled buttons look disabled, all alike, and the enabled ones do not", async () => {
-    const looks = await buttonLooks(guest);
-    const disabled = looks.filter((b) => b.disabled);
-    // Only the wheel offers a guest nothing disabled: anyone may spin.
-    if (game !== 'wheel') expect(disabled.length).toBeGreaterThan(0);
-    for (const b of disabled) expect({ text: b.text, opacity: b.opacity, cursor: b.cursor }).toEqual({ text: b.text, opacity: '0.55', cursor: 'not-allowed' });
-    for (const b of looks.filter((l) => !l.disabled)) expect({ text: b.text, opacity: b.opacity, cursor: b.cursor }).toEqual({ text: b.text, opacity: '1', cursor: 'pointer' });
   });
 });
