@@ -12,7 +12,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { openPage } from './support/browser';
 import { stubBridgeScript } from './support/stub-bridge';
-import { waitForRoom } from './support/room-hook';
+import { enterRoom, waitForRoom } from './support/room-hook';
 import { closeTable, openTable, seatTwo, type Table } from './two-device-room';
 
 const WIDTHS = [360, 390, 420];
@@ -169,11 +169,16 @@ function offScreen(page: Page, selector: string, box?: string) {
   );
 }
 
-/** The top bar's faults: a control off screen, or the game's name cut short. */
+/** The top bar's faults: a control off screen, the game's name cut short, or the bar on two lines. */
 async function topbarFaults(page: Page): Promise<string[]> {
   const faults = await offScreen(page, '.topbar button, .topbar .badge');
-  const name = await page.$eval('.topbar-game-highlight', (el) => [el.textContent, el.scrollWidth, el.clientWidth] as const);
-  if (name[1] > name[2]) faults.push(`the game's name ${name[0]} shows ${name[2]} of ${name[1]} px`);
+  const bar = await page.$eval('.topbar', (el) => {
+    const name = el.querySelector('.topbar-game-highlight')!;
+    const [left, right] = [...el.children].map((g) => g.getBoundingClientRect());
+    return { name: name.textContent, full: name.scrollWidth, shown: name.clientWidth, twoLines: right.top >= left.bottom };
+  });
+  if (bar.full > bar.shown) faults.push(`the game's name ${bar.name} shows ${bar.shown} of ${bar.full} px`);
+  if (bar.twoLines) faults.push('the bar takes two lines');
   return faults;
 }
 
@@ -231,6 +236,21 @@ describe('modals and widgets', () => {
     await look('alert');
     expect(low).toEqual([]);
     await page.context().close();
+  });
+});
+
+// An internet room's badge (🌐 and the room id) and "邀请链接" are the widest
+// host bar; the room need not connect for its frame to be drawn.
+describe("an internet room's top bar", () => {
+  test.each(GAMES)('%s: the host\'s controls and the game\'s name keep one line on screen', async (game) => {
+    const { page, context } = await openPage(t.browser, t.site.url, { initScript: stubBridgeScript() });
+    await enterRoom(page, { isHost: true, target: '8888', roomId: '8888', mode: 'wan', wan: { serverAddr: t.relay.url }, gameType: game });
+    await page.waitForSelector('#qrToggleBtn');
+    for (const width of WIDTHS) {
+      await shoot(page, `topbar-wan-${game}`, width);
+      expect(await topbarFaults(page), `at ${width} px`).toEqual([]);
+    }
+    await context.close();
   });
 });
 
