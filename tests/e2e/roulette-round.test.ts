@@ -19,7 +19,7 @@ beforeAll(async () => {
 
 afterAll(() => closeTable(t));
 
-type Wire = { id: number; isBomb: boolean; cut: boolean; cutById: string };
+type Wire = { id: number; isBomb: boolean; cut: boolean; cutById: string; label: string };
 type Roulette = { phase: string; wires: Wire[]; turnPlayerId: string; round: number; actionSeq: number; loserId: string; loserName: string; lastWireLabel: string };
 const rlOf = (s: Snapshot) => s.state.gameData as unknown as Roulette;
 
@@ -54,6 +54,8 @@ test('three players cut in turn until the bomb is left; the forced loser starts 
   expect(end).toMatchObject({ phase: 'exploded', loserId: loser });
   expect(end.wires.every((w) => w.cut)).toBe(true);
   expect(end.wires.find((w) => w.isBomb)!.cutById).toBe(loser);
+  // The banner names the bomb the loser is credited with, not the safe wire cut last.
+  expect(end.lastWireLabel).toBe(end.wires.find((w) => w.isBomb)!.label);
   for (const p of pages) {
     await p.waitForSelector('.rl-bomb-stage.is-exploded');
     expect(await p.locator('.rl-boom-banner').innerText()).toBe(`💥 轰隆！【${end.loserName}】剪断了引爆线（${end.lastWireLabel}），立即喝罚！`);

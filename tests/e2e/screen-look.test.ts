@@ -1,7 +1,9 @@
 // What every screen looks like on a phone: each lobby and each game's screen,
 // for the host and for a guest, at 360, 390 and 420 px. Disabled buttons share
 // one look, the text on buttons and badges keeps a 4.5:1 contrast, and the
-// lines that must not break mid-phrase stay whole. Screenshots land in
+// lines that must not break mid-phrase stay whole; nothing a player must see
+// or reach leaves the screen or its box (the top bar, the bomb's ranges, the
+// old-maid hands, the invitation with the tunnel form). Screenshots land in
 // build/e2e-shots/screens/.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -10,6 +12,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { openPage } from './support/browser';
 import { stubBridgeScript } from './support/stub-bridge';
+import { enterRoom, waitForRoom } from './support/room-hook';
 import { closeTable, openTable, seatTwo, type Table } from './two-device-room';
 
 const WIDTHS = [360, 390, 420];
@@ -135,6 +138,50 @@ function linesOfElement(page: Page, selector: string) {
   }, selector);
 }
 
+/**
+ * Elements matching `selector` that are not wholly on screen: outside the
+ * viewport, outside the nearest ancestor matching `box` (when given), or cut
+ * by an ancestor that clips its overflow. One line per fault.
+ */
+function offScreen(page: Page, selector: string, box?: string) {
+  return page.evaluate(
+    ([sel, boxSel]) => {
+      const faults: string[] = [];
+      const px = (r: DOMRect) => `[${Math.round(r.left)}..${Math.round(r.right)}]x[${Math.round(r.top)}..${Math.round(r.bottom)}]`;
+      const inside = (r: DOMRect, o: { left: number; right: number; top: number; bottom: number }) =>
+        r.left >= o.left - 0.5 && r.right <= o.right + 0.5 && r.top >= o.top - 0.5 && r.bottom <= o.bottom + 0.5;
+      for (const el of document.querySelectorAll(sel)) {
+        if (el.getClientRects().length === 0) continue;
+        const r = el.getBoundingClientRect();
+        const name = `${el.textContent!.trim() || el.className} ${px(r)}`;
+        if (!inside(r, { left: 0, top: 0, right: innerWidth, bottom: innerHeight })) faults.push(`${name} leaves the ${innerWidth} px page`);
+        const holder = boxSel ? el.parentElement!.closest(boxSel) : null;
+        if (holder && !inside(r, holder.getBoundingClientRect())) faults.push(`${name} leaves its ${boxSel} ${px(holder.getBoundingClientRect())}`);
+        for (let a = el.parentElement; a; a = a.parentElement) {
+          const cs = getComputedStyle(a);
+          if (cs.overflowX === 'visible' && cs.overflowY === 'visible') continue;
+          if (!inside(r, a.getBoundingClientRect())) faults.push(`${name} is cut by ${a.className || a.tagName} ${px(a.getBoundingClientRect())}`);
+        }
+      }
+      return faults;
+    },
+    [selector, box ?? ''] as const,
+  );
+}
+
+/** The top bar's faults: a control off screen, the game's name cut short, or the bar on two lines. */
+async function topbarFaults(page: Page): Promise<string[]> {
+  const faults = await offScreen(page, '.topbar button, .topbar .badge');
+  const bar = await page.$eval('.topbar', (el) => {
+    const name = el.querySelector('.topbar-game-highlight')!;
+    const [left, right] = [...el.children].map((g) => g.getBoundingClientRect());
+    return { name: name.textContent, full: name.scrollWidth, shown: name.clientWidth, twoLines: right.top >= left.bottom };
+  });
+  if (bar.full > bar.shown) faults.push(`the game's name ${bar.name} shows ${bar.shown} of ${bar.full} px`);
+  if (bar.twoLines) faults.push('the bar takes two lines');
+  return faults;
+}
+
 /** Lines that must stay whole on a phone, per game: [role, selector, phrase or null for the whole element]. */
 const WHOLE_LINES: Record<string, Array<['host' | 'guest', string, string | null]>> = {
   wheel: [
@@ -192,6 +239,57 @@ describe('modals and widgets', () => {
   });
 });
 
+// An internet room's badge (🌐 and the room id) and "邀请链接" are the widest
+// host bar; the room need not connect for its frame to be drawn.
+describe("an internet room's top bar", () => {
+  test.each(GAMES)('%s: the host\'s controls and the game\'s name keep one line on screen', async (game) => {
+    const { page, context } = await openPage(t.browser, t.site.url, { initScript: stubBridgeScript() });
+    await enterRoom(page, { isHost: true, target: '8888', roomId: '8888', mode: 'wan', wan: { serverAddr: t.relay.url }, gameType: game });
+    await page.waitForSelector('#qrToggleBtn');
+    for (const width of WIDTHS) {
+      await shoot(page, `topbar-wan-${game}`, width);
+      expect(await topbarFaults(page), `at ${width} px`).toEqual([]);
+    }
+    await context.close();
+  });
+});
+
+describe('the invitation of a LAN room in the desktop window', () => {
+  test('with the tunnel form unfolded, every field and "收起二维码" can be scrolled to and then lie on screen', async () => {
+    const beacon = { roomId: '1', hostName: '房主', wsUrl: t.relay.url, webUrl: `http://10.231.0.2:9526/?ws=${t.relay.url}`, locked: false, playerCount: 1 };
+    const { page, context } = await openPage(t.browser, t.site.url, {
+      initScript: stubBridgeScript({ start_host_room: { value: beacon }, stop_host_room: { value: null } }),
+      storage: { mirthwick_name_v2: '房主' },
+    });
+    await page.click('#createRoomBtn');
+    await page.click('#toggleFrpFormBtn');
+    await page.waitForSelector('#frpAddrInp');
+    const controls = page.locator('.qr-modal-card').locator('input:visible, .mw-cselect-trigger:visible, button:visible');
+    const low: unknown[] = [];
+    for (const width of WIDTHS) {
+      await shoot(page, 'invite-tunnel-form', width);
+      for (const l of await lowContrast(page)) low.push({ width, ...l });
+      const count = await controls.count();
+      expect(await controls.nth(count - 1).textContent()).toBe('收起二维码');
+      for (let i = 0; i < count; i++) {
+        await controls.nth(i).scrollIntoViewIfNeeded();
+        const id = await controls.nth(i).evaluate((el) => el.id || el.className);
+        const seen = await controls.nth(i).evaluate((el) => {
+          const r = el.getBoundingClientRect();
+          const card = el.closest('.qr-modal-card')!.getBoundingClientRect();
+          const within = (o: { left: number; right: number; top: number; bottom: number }) =>
+            r.left >= o.left - 0.5 && r.right <= o.right + 0.5 && r.top >= o.top - 0.5 && r.bottom <= o.bottom + 0.5;
+          return { onPage: within({ left: 0, top: 0, right: innerWidth, bottom: innerHeight }), inCard: within(card) };
+        });
+        expect(seen, `${id} at ${width} px`).toEqual({ onPage: true, inCard: true });
+      }
+      await shoot(page, 'invite-tunnel-form-end', width);
+    }
+    expect(low).toEqual([]);
+    await context.close();
+  });
+});
+
 describe.each(GAMES)('the %s screen', (game) => {
   let host: Page;
   let guest: Page;
@@ -210,6 +308,8 @@ describe.each(GAMES)('the %s screen', (game) => {
       for (const [role, page] of [['host', host], ['guest', guest]] as const) {
         await shoot(page, `${game}-${role}`, width);
         for (const l of await lowContrast(page)) low.push({ role, width, ...l });
+        expect(await topbarFaults(page), `${role} at ${width} px`).toEqual([]);
+        if (game === 'bomb') expect(await offScreen(page, '.bomb-cfg-btn', '.seg-bomb-range'), `${role} at ${width} px`).toEqual([]);
         for (const [who, selector, phrase] of WHOLE_LINES[game] ?? []) {
           if (who !== role) continue;
           const lines = phrase === null ? await linesOfElement(page, selector) : await linesOf(page, selector, phrase);
@@ -245,5 +345,41 @@ describe.each(GAMES)('the %s screen', (game) => {
     if (game !== 'wheel') expect(disabled.length).toBeGreaterThan(0);
     for (const b of disabled) expect({ text: b.text, opacity: b.opacity, cursor: b.cursor }).toEqual({ text: b.text, opacity: '0.55', cursor: 'not-allowed' });
     for (const b of looks.filter((l) => !l.disabled)) expect({ text: b.text, opacity: b.opacity, cursor: b.cursor }).toEqual({ text: b.text, opacity: '1', cursor: 'pointer' });
+  });
+});
+
+describe('the old maid table', () => {
+  let host: Page;
+  let guest: Page;
+
+  beforeAll(async () => {
+    ({ host, guest } = await seatTwo(t, 'poker', '3100'));
+  });
+
+  afterAll(async () => {
+    await Promise.all([host?.context().close(), guest?.context().close()]);
+  });
+
+  // Old-maid hands of every size at every width: a few deals in a row, each
+  // drawn from both sides (one player's hand is the other's face-down row).
+  test('every card of both hands is on screen, for the host and a guest', async () => {
+    await host.click('.poker-sub-btn[data-sub="oldmaid"]');
+    await waitForRoom(guest, 's.state.gameData.subMode === "oldmaid"');
+    for (let deal = 0; deal < 4; deal++) {
+      const { round } = (await waitForRoom(host, 'true')).state.gameData as { round: number };
+      // A deal during play starts a new hand, as the deal button does between hands.
+      await host.evaluate(() => (window as any).__mwTest.sendAction({ type: 'POKER_DEAL' }));
+      const seen = await waitForRoom(guest, `s.state.gameData.round !== ${round}`);
+      const hands = Object.values((seen.state.gameData as { hands: Record<string, unknown[]> }).hands).map((h) => h.length);
+      for (const width of WIDTHS) {
+        for (const [role, page] of [['host', host], ['guest', guest]] as const) {
+          await waitForRoom(page, `s.state.gameData.round !== ${round}`);
+          await shoot(page, `poker-oldmaid-${deal}-${role}`, width);
+          const where = `deal ${deal} (hands ${hands.join(' and ')}), ${role} at ${width} px`;
+          expect(await offScreen(page, '.om-my-row .poker-card', '.poker-my-felt'), where).toEqual([]);
+          expect(await offScreen(page, '.om-opp-row .poker-card', '.poker-opp-zone'), where).toEqual([]);
+        }
+      }
+    }
   });
 });

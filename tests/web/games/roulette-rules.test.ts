@@ -134,10 +134,12 @@ describe('cuts', () => {
     expect(rl(st).wires[2].cut).toBe(false);
   });
 
+  // The record names the bombs the loser is credited with, not the safe wire
+  // cut last, so the banner's "剪断了引爆线（…）" names a bomb.
   test.each([
-    ['eight wires, one bomb', [4], 7],
-    ['eight wires, two bombs', [0, 7], 6],
-  ])('%s: the last safe cut makes the next player lose without cutting', (_name, bombs, safe) => {
+    ['eight wires, one bomb', [4], 7, '紫罗兰'],
+    ['eight wires, two bombs', [0, 7], 6, '赤红线、橙焰线'],
+  ])('%s: the last safe cut makes the next player lose without cutting, credited with the bombs', (_name, bombs, safe, label) => {
     const st = table(3, bombs);
     const order = [HOST, P1, P2];
     const safeIds = rl(st).wires.filter((w) => !w.isBomb).map((w) => w.id);
@@ -146,7 +148,7 @@ describe('cuts', () => {
     const lastCutter = order[(safe - 1) % 3];
     const loser = order[safe % 3];
     const g = rl(st);
-    expect(g).toMatchObject({ phase: 'exploded', lastEventType: 'boom', loserId: loser, lastActorName: g.loserName, lastWireLabel: WIRE_PALETTE[safeIds[safe - 1]].name });
+    expect(g).toMatchObject({ phase: 'exploded', lastEventType: 'boom', loserId: loser, lastActorName: g.loserName, lastWireLabel: label });
     for (const b of bombs) expect(g.wires[b]).toMatchObject({ cut: true, cutById: loser });
     expect(g.wires[safeIds[safe - 1]].cutById).toBe(lastCutter);
   });
@@ -154,7 +156,7 @@ describe('cuts', () => {
   test('a room of one: that player cuts every turn and loses at the last safe wire', () => {
     const st = table(1, [0]);
     for (let id = 1; id < 8; id++) expect(cutBy(st, HOST, id)).toBe(1);
-    expect(rl(st)).toMatchObject({ phase: 'exploded', loserId: HOST, turnPlayerId: HOST });
+    expect(rl(st)).toMatchObject({ phase: 'exploded', loserId: HOST, turnPlayerId: HOST, lastWireLabel: WIRE_PALETTE[0].name });
   });
 
   test('an unseated cutter in a room of one is 酒友', () => {

@@ -78,20 +78,24 @@ function cut(state: RoomState, game: RouletteGameData, actorId: string, action: 
     game.loserId = actorId;
     game.loserName = actorName;
   } else if (!game.wires.some((w) => !w.cut && !w.isBomb)) {
-    // Only bombs are left: the next player loses without cutting.
+    // Only bombs are left: the next player loses without cutting, credited
+    // with every bomb, whose labels the record then names.
     const loserId = next?.id ?? actorId;
     const loserName = next?.name ?? actorName;
+    const bombLabels: string[] = [];
     for (const w of game.wires) {
       if (w.cut) continue;
       w.cut = true;
       w.cutById = loserId;
       w.cutByName = loserName;
+      bombLabels.push(w.label);
     }
     game.phase = 'exploded';
     game.lastEventType = 'boom';
     game.loserId = loserId;
     game.loserName = loserName;
     game.lastActorName = loserName;
+    game.lastWireLabel = bombLabels.join('、');
   } else {
     game.lastEventType = 'safe';
     game.turnPlayerId = next?.id ?? actorId;
