@@ -93,6 +93,8 @@ void RelayClient::deliver(const SharedFrame& frame) {
   }
 }
 
+void RelayClient::room_closed() { finish(make_close_frame(close_code::going_away, "room closed")); }
+
 void RelayClient::wake_writer() {
   if (writer_waiting_) writer_wake_.cancel();
 }
