@@ -93,6 +93,8 @@ void RelayClient::deliver(const SharedFrame& frame) {
   }
 }
 
+void RelayClient::room_closed() { finish(make_close_frame(close_code::going_away, "room closed")); }
+
 void RelayClient::wake_writer() {
   if (writer_waiting_) writer_wake_.cancel();
 }
@@ -109,12 +111,16 @@ void RelayClient::finish(SharedFrame close_frame) {
 bool RelayClient::handle(const WsEvent& event) {
   switch (event.kind) {
     case WsEvent::Kind::text:
-      // Relayed even while our close is on its way: the peer sent it before it knew.
-      if (auto locked = room_lock_value(event.payload)) {
-        std::lock_guard lock(room_info_->mutex);
-        if (room_info_->record) room_info_->record->locked = *locked;
+      // Relayed even while our close is on its way: the peer sent it before it
+      // knew. But a stopped room takes nothing more, and its lock would land
+      // on the record of the room that came after it.
+      if (!channel_->closed()) {
+        if (auto locked = room_lock_value(event.payload)) {
+          std::lock_guard lock(room_info_->mutex);
+          if (room_info_->record) room_info_->record->locked = *locked;
+        }
+        channel_->send(event.payload);
       }
-      channel_->send(event.payload);
       reader_.release_message();
       return true;
     case WsEvent::Kind::ping:

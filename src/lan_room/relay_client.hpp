@@ -30,6 +30,8 @@ class RelayClient : public RoomSubscriber, public std::enable_shared_from_this<R
   // Writes the backlog at once while the socket takes it; what it does not
   // take is left to the writer.
   void flush() override;
+  // Sends a going-away close after what is queued.
+  void room_closed() override;
 
   // Relays until the read side has ended and what was queued is written
   // (or the write stalled); then the socket is closed.

@@ -40,12 +40,18 @@ void FrameBacklog::clear() {
 RoomChannel::RoomChannel(boost::asio::any_io_executor strand, RelayLimits limits)
     : strand_(std::move(strand)), limits_(limits) {}
 
-void RoomChannel::subscribe(RoomSubscriber* subscriber) { subscribers_.push_back(subscriber); }
+void RoomChannel::subscribe(RoomSubscriber* subscriber) {
+  if (closed_) {
+    subscriber->room_closed();
+    return;
+  }
+  subscribers_.push_back(subscriber);
+}
 
 void RoomChannel::unsubscribe(RoomSubscriber* subscriber) { std::erase(subscribers_, subscriber); }
 
 bool RoomChannel::send(std::string_view text) {
-  if (subscribers_.empty()) return false;
+  if (closed_ || subscribers_.empty()) return false;
   SharedFrame frame = make_shared_frame(WsOpcode::text, text);
   for (RoomSubscriber* subscriber : subscribers_) subscriber->deliver(frame);
   unflushed_ = true;
@@ -56,6 +62,14 @@ void RoomChannel::flush() {
   if (!unflushed_) return;
   unflushed_ = false;
   for (std::size_t i = 0; i < subscribers_.size(); ++i) subscribers_[i]->flush();
+}
+
+void RoomChannel::close() {
+  if (closed_) return;
+  closed_ = true;
+  std::vector<RoomSubscriber*> told;
+  told.swap(subscribers_);
+  for (RoomSubscriber* subscriber : told) subscriber->room_closed();
 }
 
 }  // namespace mirthwick

@@ -24,6 +24,8 @@ class RoomSubscriber {
   virtual void deliver(const SharedFrame& frame) = 0;
   // Sends what deliver() queued, as far as it goes without waiting.
   virtual void flush() {}
+  // The room is gone: end after what is queued.
+  virtual void room_closed() = 0;
 };
 
 // The frames a client has not been sent yet, bounded in count and bytes.
@@ -61,6 +63,7 @@ class RoomChannel {
   const RelayLimits& limits() const { return limits_; }
 
   // From now on the subscriber is owed every text sent; none from before.
+  // A subscriber of a closed channel is told at once that the room is gone.
   void subscribe(RoomSubscriber* subscriber);
   void unsubscribe(RoomSubscriber* subscriber);
   // Frames the text once and hands the same frame to every subscriber.
@@ -69,12 +72,16 @@ class RoomChannel {
   // After a read's texts are sent: every subscriber writes them out, corked
   // into one gathered write each.
   void flush();
+  // The room has stopped: every subscriber is told, and nothing is sent any more.
+  void close();
+  bool closed() const { return closed_; }
 
  private:
   boost::asio::any_io_executor strand_;
   RelayLimits limits_;
   std::vector<RoomSubscriber*> subscribers_;
   bool unflushed_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace mirthwick

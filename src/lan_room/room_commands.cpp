@@ -45,7 +45,8 @@ void clear_room(HostState& state) {
 asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_ptr<HostState> state, RoomBeacon record,
                                                asio::ip::address_v4 lan) {
   auto strand = co_await asio::this_coro::executor;
-  state->rooms->replace_current(nullptr);
+  // A start that overlapped this one may have opened a room since our stop.
+  end_connections_later(state->rooms->replace_current(nullptr));
 
   tcp::acceptor web(asio::make_strand(app.executor));
   tcp::acceptor ws(strand);
@@ -75,7 +76,7 @@ asio::awaitable<Outcome<RoomBeacon>> open_room(ServicesHandle app, std::shared_p
   auto channel = std::make_shared<RoomChannel>(asio::make_strand(app.executor));
   // One web listener per thread of the pool, so that requests are answered on all of them.
   auto web_listeners = share_listening(std::move(web), app.threads, app.executor);
-  auto session = std::make_shared<RoomSession>(std::move(web_listeners), std::move(ws));
+  auto session = std::make_shared<RoomSession>(std::move(web_listeners), std::move(ws), channel);
   auto room = std::make_shared<const RoomServices>(RoomServices{app, session, state->running, channel, state->room_info});
   start_web_server(room);
   asio::co_spawn(strand, accept_ws_connections(room), asio::detached);

@@ -14,6 +14,7 @@ namespace mirthwick {
 
 namespace close_code {
 inline constexpr std::uint16_t normal = 1000;
+inline constexpr std::uint16_t going_away = 1001;
 inline constexpr std::uint16_t protocol_error = 1002;
 inline constexpr std::uint16_t no_status = 1005;
 inline constexpr std::uint16_t bad_payload = 1007;

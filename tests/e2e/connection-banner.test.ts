@@ -118,6 +118,44 @@ describe('lost connection', () => {
     }
   });
 
+  test('LAN: the desktop host taps "退出"; guests on both ports see the banner within 4 s', async () => {
+    const harness = await Harness.start();
+    try {
+      const { page: host, calls } = await openDesktopPage(rig.browser, harness, { storage: { mirthwick_name_v2: '红方主' } });
+      await host.click('#createRoomBtn');
+      await waitForLanPort(WEB_PORT, 'open');
+      // A game for more than two, so that a guest can come in on each port.
+      await host.click('#closeQrModalBtn');
+      await host.click('#moreGamesBtn');
+      await host.click('.mg-pick[data-gt=wheel]');
+      await host.waitForSelector('#moreGamesBackdrop', { state: 'detached' });
+      const viaWeb = `ws://${LAN_ADDRESS}:${WEB_PORT}/ws`;
+      const lanPage = `http://${LAN_ADDRESS}:${WEB_PORT}/`;
+      const guests = [
+        await phoneJoins(`${lanPage}?ws=ws://${LAN_ADDRESS}:${WS_PORT}`, 'Ann'),
+        await phoneJoins(`${lanPage}?ws=${encodeURIComponent(viaWeb)}`, 'Bob'),
+      ];
+      await expect.poll(() => host.locator('#app').innerText(), { timeout: 5_000 }).toContain('3/20人');
+      const seen = await Promise.all(guests.map(watchBanner));
+      const left = Date.now();
+      await host.click('#leaveBtn');
+      await host.waitForSelector('#createRoomBtn');
+      expect(calls).toEqual(['start_host_room', 'stop_host_room']);
+      await Promise.all(guests.map((g) => g.waitForSelector(BANNER, { timeout: 8_000 })));
+      for (const at of seen) {
+        const after = (await at())! - left;
+        expect(after).toBeGreaterThanOrEqual(2_900);
+        expect(after).toBeLessThan(4_000);
+      }
+      for (const g of guests) {
+        expect(await g.locator(BANNER).innerText()).toBe(BANNER_TEXT);
+        expect(await g.locator('#leaveBtn').isVisible()).toBe(true);
+      }
+    } finally {
+      await harness.stop();
+    }
+  });
+
   test('a broker on a closed port: host and guest see the banner within 10 s of entering', async () => {
     const closed = `127.0.0.1:${await freePort()}`;
     const hostEntered = Date.now();

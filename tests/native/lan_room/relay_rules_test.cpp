@@ -84,7 +84,9 @@ TEST(FrameBacklog, BoundedInFramesAndInBytesUntilWritten) {
 class Recorder : public RoomSubscriber {
  public:
   void deliver(const SharedFrame& f) override { seen.push_back(f); }
+  void room_closed() override { ++told_closed; }
   std::vector<SharedFrame> seen;
+  int told_closed = 0;
 };
 
 TEST(RoomChannel, OneSharedFramePerSendToEverySubscriberOfThatMoment) {
@@ -104,6 +106,24 @@ TEST(RoomChannel, OneSharedFramePerSendToEverySubscriberOfThatMoment) {
   channel.unsubscribe(&a);
   channel.unsubscribe(&b);
   EXPECT_FALSE(channel.send("gone"));
+}
+
+TEST(RoomChannel, AClosedChannelTellsEverySubscriberOnceAndLaterOnesAtOnceAndSendsNothing) {
+  boost::asio::io_context io;
+  RoomChannel channel(io.get_executor());
+  Recorder a, b;
+  channel.subscribe(&a);
+  channel.subscribe(&b);
+  channel.close();
+  channel.close();
+  EXPECT_EQ(a.told_closed, 1);
+  EXPECT_EQ(b.told_closed, 1);
+  Recorder late;  // its handshake was still under way when the room stopped
+  channel.subscribe(&late);
+  EXPECT_EQ(late.told_closed, 1);
+  EXPECT_FALSE(channel.send("after"));
+  EXPECT_TRUE(a.seen.empty() && late.seen.empty());
+  channel.unsubscribe(&a);
 }
 
 TEST(ServerFrame, LengthInTheShortestOfTheThreeForms) {

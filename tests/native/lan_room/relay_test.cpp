@@ -147,15 +147,25 @@ TEST_F(Relay, AClientFarBehindGetsEveryTextKeptThenA1013Close) {
   for (std::size_t i = 0; i < lagging_seen.size(); ++i) EXPECT_EQ(lagging_seen[i], static_cast<int>(i));
 }
 
-TEST_F(Relay, OpenConnectionsOutliveTheRoom) {
+// Once the stop has answered, the room relays nothing more: a lock message
+// that a client sends before it has read the close reaches nobody and does not
+// lock the room started since, and both connections are sent away.
+TEST_F(Relay, AStoppedRoomSendsItsConnectionsAwayAndTakesNothingMore) {
   auto a = join(9527, "/", "a");
   auto b = join(9526, "/", "b");
   EXPECT_EQ(a->read(), "b");
   EXPECT_EQ(service_.call("stop_host_room").payload, "null");
+  {
+    std::lock_guard lock(service_.state().room_info->mutex);
+    EXPECT_FALSE(service_.state().room_info->record.has_value());
+  }
+  service_.start_room("5678");
   a->send(R"({"type":"ROOM_LOCK","locked":true})");
-  EXPECT_EQ(b->read(), R"({"type":"ROOM_LOCK","locked":true})");
-  std::lock_guard lock(service_.state().room_info->mutex);
-  EXPECT_FALSE(service_.state().room_info->record.has_value());
+  for (auto* client : {b.get(), a.get()}) {
+    EXPECT_EQ(client->read(), std::nullopt);
+    EXPECT_EQ(client->close_code(), 1001);
+  }
+  EXPECT_FALSE(locked());
 }
 
 }  // namespace

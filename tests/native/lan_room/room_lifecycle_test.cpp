@@ -1,8 +1,11 @@
 // Starting, stopping and restarting rooms: each room owns both ports and its
-// own channel, and a port that cannot be bound leaves no room running.
+// own channel, a room that stops sends its clients away, and a port that
+// cannot be bound leaves no room running.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -44,21 +47,58 @@ TEST(RoomLifecycle, FiftyRestartsEachOwnBothPortsAndAChannelOfTheirOwn) {
     EXPECT_EQ(ws->read(), "new-" + id);
 
     if (old_ws) {
-      // The previous room's clients stay on the previous channel.
-      old_ws->send("old-" + id);
-      EXPECT_EQ(old_web->read(), "old-" + id);
-      EXPECT_EQ(old_ws->read(), "old-" + id);
+      // The previous room sent its clients away; the new room's go on.
+      for (WsClient* old : {old_ws.get(), old_web.get()}) {
+        EXPECT_EQ(old->read(std::chrono::seconds(2)), std::nullopt);
+        EXPECT_EQ(old->close_code(), 1001) << "round " << id;
+      }
+      ws->send("still-" + id);
+      EXPECT_EQ(web->read(), "still-" + id);
+      EXPECT_EQ(ws->read(), "still-" + id);
     }
     old_ws = std::move(ws);
     old_web = std::move(web);
     if (::testing::Test::HasFailure()) break;
   }
+
+  // Two clients of the last room that do not read, one on each port, while a
+  // third fills their queues: the stop must not wait for them.
+  std::vector<std::unique_ptr<WsClient>> slow;
+  for (std::uint16_t port : {std::uint16_t{9527}, std::uint16_t{9526}}) {
+    slow.push_back(std::make_unique<WsClient>(port, "/", "127.0.0.1", 4096));
+    const std::string marker = "slow-" + std::to_string(port);
+    slow.back()->send(marker);
+    ASSERT_TRUE(test::read_until(*slow.back(), marker));
+  }
+  const std::string big(128 * 1024, 'q');
+  constexpr int queued = 40;  // 5 MiB for each of them
+  for (int i = 0; i < queued; ++i) old_ws->send(std::to_string(i) + big);
+  old_ws->send("queued-last");
+  ASSERT_TRUE(test::read_until(*old_ws, "queued-last")) << "relayed to every client before the stop";
+
   // The stop answers only once the listeners are closed: both ports refuse at once.
-  service.call("stop_host_room");
+  EXPECT_EQ(service.call("stop_host_room", boost::json::object(), std::chrono::seconds(2)).payload, "null");
+  const auto stopped = std::chrono::steady_clock::now();
   EXPECT_TRUE(refuses(9526));
   EXPECT_TRUE(refuses(9527));
-  old_ws->send("after-stop");
-  EXPECT_EQ(old_web->read(), "after-stop");
+  // Each client gets what was queued for it, in order, then a going-away close.
+  std::vector<WsClient*> queued_for = {slow[0].get(), slow[1].get(), old_web.get()};
+  for (WsClient* client : queued_for) {
+    int seen = 0;
+    std::optional<std::string> text;
+    while ((text = client->read()) && *text != "queued-last") {
+      if (text->rfind("slow-", 0) == 0) continue;  // a later join's marker
+      EXPECT_EQ(*text, std::to_string(seen) + big);
+      ++seen;
+    }
+    EXPECT_EQ(seen, queued);
+    EXPECT_EQ(text, "queued-last");
+  }
+  for (WsClient* client : {slow[0].get(), slow[1].get(), old_web.get(), old_ws.get()}) {
+    EXPECT_EQ(client->read(), std::nullopt);
+    EXPECT_EQ(client->close_code(), 1001);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(3)) << "closes wait for no time limit";
 }
 
 struct HeldPort {
