@@ -8,27 +8,10 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
+
+#include "runtime/unique_fd.hpp"
 
 namespace mirthwick {
-
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd();
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_ = -1;
-};
 
 // A path inside the scope: `root` (a folder, canonical) and `relative`, the
 // components below it (none of them ".", ".." or empty). An empty

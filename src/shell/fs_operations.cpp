@@ -35,21 +35,6 @@ int open_regular(const BeneathPath& path, int flags, mode_t mode, UniqueFd& out)
   return 0;
 }
 
-// Reads to the end, refusing with EFBIG once more than `limit` bytes came.
-int read_all(int fd, std::uint64_t limit, std::string& out) {
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return 0;
-    if (out.size() + static_cast<size_t>(n) > limit) return EFBIG;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-}
-
 // `held`: how much the file holds, as "N bytes".
 std::string too_large_text(const std::string& shown, const std::string& held) {
   return "failed to read file at path: " + shown + " with error: the file holds " + held + ", more than the " +
@@ -65,7 +50,7 @@ FsAnswer read_bytes(const BeneathPath& path, const std::string& shown, std::stri
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size > kWholeReadLimit) return {false, too_large_text(shown, std::to_string(size) + " bytes")};
   bytes.reserve(size);
-  int err = read_all(fd.get(), kWholeReadLimit, bytes);
+  int err = read_to_end(fd.get(), kWholeReadLimit, bytes);
   if (err == EFBIG) return {false, too_large_text(shown, "more bytes")};  // it grew meanwhile
   if (err) return failed("read file", shown, err);
   return {true, {}};

@@ -9,42 +9,14 @@
 #include <cstdlib>
 #include <random>
 
+#include "runtime/unique_fd.hpp"
 #include "text/os_error.hpp"
 
 namespace mirthwick {
 
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  // Closes now; the close's own error, 0 if none.
-  int close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-using Folder = Outcome<Fd>;
+using Folder = Outcome<UniqueFd>;
 
 // The folder, made if missing, held open; refused unless it is a real
 // folder of this user's that nobody else may enter.
@@ -52,7 +24,7 @@ Folder open_own_folder(const std::string& path) {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return Folder::failure(os_error_text(errno));
   // No link is followed, and a FIFO or a device is refused before it is
   // opened (O_DIRECTORY), so the open cannot wait.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ELOOP || errno == ENOTDIR) return Folder::failure(path + " 不是真实的文件夹");
     return Folder::failure(os_error_text(errno));
@@ -85,18 +57,18 @@ int write_all(int fd, std::string_view text) {
 
 // Writes a fresh file in the folder and renames it over the name; 0 or the
 // error.
-int replace_in(const Fd& folder, std::string_view text) {
+int replace_in(const UniqueFd& folder, std::string_view text) {
   std::string name;
-  Fd file;
+  UniqueFd file;
   for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
     name = fresh_name();
-    file = Fd(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+    file = UniqueFd(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                        0600));
     if (file.get() < 0 && errno != EEXIST) return errno;
   }
   if (file.get() < 0) return EEXIST;
   int err = write_all(file.get(), text);
-  if (int closed = file.close(); err == 0) err = closed;
+  if (::close(file.release()) != 0 && err == 0) err = errno;
   if (err == 0 && ::renameat(folder.get(), name.c_str(), folder.get(), std::string(frpc_config_name).c_str()) != 0) {
     err = errno;
   }
