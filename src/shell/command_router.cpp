@@ -1,7 +1,8 @@
 #include "shell/command_router.hpp"
 
 #include <exception>
-#include <new>
+
+#include "shell/thrown_text.hpp"
 
 namespace mirthwick {
 
@@ -17,10 +18,8 @@ void CommandRouter::route(const Invocation& call, std::string_view window, const
                           Responder respond) const {
   try {
     route_unguarded(call, window, context, respond);
-  } catch (const std::bad_alloc&) {
-    respond(false, "Command " + call.command + " failed: not enough memory");
   } catch (const std::exception& e) {
-    respond(false, "Command " + call.command + " failed: " + e.what());
+    respond(false, thrown_text("Command " + call.command, e));
   }
 }
 

@@ -3,10 +3,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/json.hpp>
 #include <exception>
-#include <new>
 
 #include "text/utf8.hpp"
 #include "shell/fs_operations.hpp"
+#include "shell/thrown_text.hpp"
 
 namespace mirthwick {
 
@@ -74,10 +74,8 @@ void off_thread(const CallContext& context, Responder respond, std::string what,
     FsAnswer a{false, {}};
     try {
       a = work();
-    } catch (const std::bad_alloc&) {
-      a = {false, what + " failed: not enough memory"};
     } catch (const std::exception& e) {
-      a = {false, what + " failed: " + e.what()};
+      a = {false, thrown_text(what, e)};
     }
     respond(a.ok, std::move(a.payload));
   });
