@@ -5,10 +5,9 @@ import { isGameType } from '../room/types';
 import { invoke } from '../shell/bridge';
 import { escapeHtml } from '../shell/escape';
 import type { RoomBeacon } from '../room/room-beacon';
-import { roomServerAddress } from '../room/wan-address';
 import { lobbySettings } from '../session/lobby-settings';
 import { saveWanSettings, wanSettings, type WanSettings } from '../shell/stored-settings';
-import { createRoom, EXAMPLE_DOMAIN } from './create-room';
+import { chosenServerAddress, createRoom, EXAMPLE_DOMAIN } from './create-room';
 import { isWsAddress, joinLan, joinWan, readInviteLink } from './join-roads';
 import { bindNameField, lobbyHeader, nameCard } from './lobby-header';
 import { openQrScanner } from './qr-scanner';
@@ -148,7 +147,7 @@ function manualJoin(): void {
   else if (link) joinWan(link.room, { serverAddr: link.srv, token: link.token });
   else if (isWsAddress(text)) joinLan(text);
   // The desktop's own settings reach the room the same way its create road does.
-  else joinWan(text, { ...wanSettings, serverAddr: roomServerAddress(wanSettings.serverAddr, wanSettings.protoType === 'ws_relay') });
+  else joinWan(text, { ...wanSettings, serverAddr: chosenServerAddress() });
 }
 
 function on(id: string, event: string, handler: (el: HTMLElement) => void): void {

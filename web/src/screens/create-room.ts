@@ -62,9 +62,14 @@ async function createTunnelDomain(): Promise<void> {
   enterRoom(true, beacon.wsUrl, id, 'lan');
 }
 
+/** The stored server address as an internet room uses it (a relay's completed to ws://). */
+export function chosenServerAddress(): string {
+  return roomServerAddress(wanSettings.serverAddr, wanSettings.protoType === 'ws_relay');
+}
+
 function createInternet(): void {
   const domain = trimDomain(wanSettings.webDomain);
-  const server = roomServerAddress(wanSettings.serverAddr, wanSettings.protoType === 'ws_relay');
+  const server = chosenServerAddress();
   if (!domain && !server) {
     showAlert(
       '请先填写您的「网页入口域名」或「通信节点地址」；若无自建服务器，请切换到「局域网直连」并使用一键开启映射。',
