@@ -70,6 +70,21 @@ class FsCommands : public ::testing::Test {
     Invocation invocation{"plugin:fs|" + std::string(command), std::move(args), std::nullopt, {}};
     return run(command, invocation);
   }
+  // The pages of an open line reader, each page's lines, until its last page
+  // or `most` pages.
+  std::vector<std::vector<std::string>> read_pages(const std::string& rid, std::size_t most) {
+    std::vector<std::vector<std::string>> pages;
+    for (bool done = false; !done && pages.size() < most;) {
+      auto [ok, page] = call("read_text_file_lines_next", json::object{{"rid", std::stoi(rid)}});
+      EXPECT_TRUE(ok) << page.substr(0, 200);
+      if (!ok) break;
+      json::object p = json::parse(page).as_object();
+      auto& lines = pages.emplace_back();
+      for (auto& l : p.at("lines").as_array()) lines.emplace_back(l.as_string());
+      done = p.at("done").as_bool();
+    }
+    return pages;
+  }
   std::pair<bool, std::string> write(const std::string& path, std::string bytes, std::string options = "") {
     Invocation invocation{"plugin:fs|write_file", nullptr, std::move(bytes), {{"path", percent_encode(path)}}};
     if (!options.empty()) invocation.headers["options"] = options;
@@ -212,16 +227,12 @@ TEST_F(FsCommands, LinesAreReadInPagesThroughAResourceId) {
   auto [ok, rid] = call("read_text_file_lines", at(dirs.log / "long.log"));
   ASSERT_TRUE(ok) << rid;
   std::vector<std::string> lines;
-  int pages = 0;
-  for (bool done = false; !done && pages < 10; ++pages) {
-    auto [page_ok, page] = call("read_text_file_lines_next", json::object{{"rid", std::stoi(rid)}});
-    ASSERT_TRUE(page_ok) << page;
-    json::object p = json::parse(page).as_object();
-    for (auto& l : p.at("lines").as_array()) lines.emplace_back(l.as_string());
-    done = p.at("done").as_bool();
-    EXPECT_LE(p.at("lines").as_array().size(), TextLines::kPageLines);
+  auto pages = read_pages(rid, 10);
+  for (const auto& page : pages) {
+    EXPECT_LE(page.size(), TextLines::kPageLines);
+    lines.insert(lines.end(), page.begin(), page.end());
   }
-  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(pages.size(), 3u);
   ASSERT_EQ(lines.size(), 601u);
   EXPECT_EQ(lines[1], "line 1");
   EXPECT_EQ(lines[599], "line 599");
@@ -242,18 +253,14 @@ TEST_F(FsCommands, ALongLineComesBackInPiecesOverSeveralPages) {
   auto [ok, rid] = call("read_text_file_lines", at(dirs.log / "one-line.log"));
   ASSERT_TRUE(ok) << rid;
   std::vector<std::string> lines;
-  int pages = 0;
-  for (bool done = false; !done && pages < 20; ++pages) {
-    auto [page_ok, page] = call("read_text_file_lines_next", json::object{{"rid", std::stoi(rid)}});
-    ASSERT_TRUE(page_ok) << page.substr(0, 200);
-    json::object p = json::parse(page).as_object();
+  auto pages = read_pages(rid, 20);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
     size_t bytes = 0;
-    for (auto& l : p.at("lines").as_array()) bytes += lines.emplace_back(l.as_string()).size();
-    done = p.at("done").as_bool();
-    EXPECT_LE(bytes, TextLines::kPageBytes + TextLines::kLineBytes) << "page " << pages;
+    for (const auto& l : pages[i]) bytes += lines.emplace_back(l).size();
+    EXPECT_LE(bytes, TextLines::kPageBytes + TextLines::kLineBytes) << "page " << i;
   }
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(pages, 4);  // a page ends once it holds a piece or a long line
+  EXPECT_EQ(pages.size(), 4u);  // a page ends once it holds a piece or a long line
   EXPECT_EQ(lines[0].size(), TextLines::kLineBytes - 1);
   EXPECT_EQ(lines[1].size(), TextLines::kLineBytes);
   EXPECT_EQ(lines[0] + lines[1] + lines[2], line);  // no U+FFFD where a cut fell
