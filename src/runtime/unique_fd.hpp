@@ -1,10 +1,12 @@
-// An owned file descriptor, closed with its owner, and a read of one to its
-// end: shared by the file plugin and the tunnel, which open files themselves
-// so that no open follows a link or waits on a FIFO.
+// An owned file descriptor, closed with its owner, a read of one to its end
+// and a write of a whole text: shared by the file plugin and the tunnel,
+// which open files themselves so that no open follows a link or waits on a
+// FIFO.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace mirthwick {
@@ -30,5 +32,8 @@ class UniqueFd {
 // Appends what `fd` holds to `out`, up to its end: 0, the read's error, or
 // EFBIG once `out` would hold more than `limit` bytes.
 int read_to_end(int fd, std::uint64_t limit, std::string& out);
+
+// Writes the whole of `text` to `fd`: 0 or the write's error.
+int write_all(int fd, std::string_view text);
 
 }  // namespace mirthwick

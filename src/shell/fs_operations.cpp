@@ -132,15 +132,7 @@ FsAnswer fs_write_file(const BeneathPath& path, const std::string& shown, const 
   }
   // Truncated only once it is known to be a regular file of the scope.
   if (!o.append && ::ftruncate(fd.get(), 0) != 0) return failed("write file", shown, errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failed("write file", shown, errno);
-    }
-    done += static_cast<size_t>(n);
-  }
+  if (int err = write_all(fd.get(), bytes)) return failed("write file", shown, err);
   if (::close(fd.release()) != 0) return failed("write file", shown, errno);
   return {true, "null"};
 }

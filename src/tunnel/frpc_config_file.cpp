@@ -45,16 +45,6 @@ std::string fresh_name() {
   return "." + std::string(frpc_config_name) + "." + suffix;
 }
 
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // Writes a fresh file in the folder and renames it over the name; 0 or the
 // error.
 int replace_in(const UniqueFd& folder, std::string_view text) {
