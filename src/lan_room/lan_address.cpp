@@ -41,8 +41,8 @@ int score(const std::string& name, const address_v4::bytes_type& o) {
   auto has = [&](std::string_view w) { return name.find(w) != std::string::npos; };
   if (name.starts_with("ap") || has("swlan") || has("softap") || has("tether")) return 100;
   if (o[0] == 192 && o[1] == 168 && (o[2] == 43 || o[2] == 49 || o[2] == 137)) return 100;
-  if (name.starts_with("wlan") || has("wifi") || name.starts_with("en")) return 85;
-  if (name.starts_with("wl")) return 85;  // Linux's Wi-Fi: wlp2s0, wlo1
+  // "wl": wlan0, and Linux's Wi-Fi names such as wlp2s0 and wlo1.
+  if (name.starts_with("wl") || has("wifi") || name.starts_with("en")) return 85;
   if (o[0] == 10) return 45;
   if (o[0] == 172) return (o[1] >> 4) == 1 ? 60 : 10;
   if (o[0] == 192) return o[1] == 168 ? 75 : 10;
