@@ -30,17 +30,21 @@ const WAN_KEYS: Record<keyof WanSettings, string> = {
   fixedRoomId: 'mw_wan_fixed_room',
 };
 
-export function readStorage(key: string): string | null {
+/** Where a value is kept: the page's lasting storage unless told (the getter itself may throw). */
+type StorageOf = () => Storage;
+const lasting: StorageOf = () => localStorage;
+
+export function readStorage(key: string, storage: StorageOf = lasting): string | null {
   try {
-    return localStorage.getItem(key);
+    return storage().getItem(key);
   } catch {
     return null;
   }
 }
 
-export function writeStorage(key: string, value: string): void {
+export function writeStorage(key: string, value: string, storage: StorageOf = lasting): void {
   try {
-    localStorage.setItem(key, value);
+    storage().setItem(key, value);
   } catch {
     // storage unavailable: the value lasts until the page is reloaded
   }
