@@ -26,6 +26,16 @@ async function open(url: string, bridge = false): Promise<Page> {
   return (await openPage(rig.browser, url, bridge ? { initScript: stubBridgeScript() } : {})).page;
 }
 
+/** A desktop host's room of `gameType` on the broker, connected; and the phones' invitation to it. */
+async function hostOnBroker(roomId: string, gameType: string): Promise<{ host: Page; invitation: string }> {
+  const host = await open(rig.site.url, true);
+  const wan = { serverAddr: broker.url, token: TOKEN };
+  await enterRoom(host, { isHost: true, target: roomId, roomId, mode: 'wan', wan, gameType });
+  await waitForRoom(host, 's.connected');
+  const q = `?room=${roomId}&srv=${encodeURIComponent(broker.url)}&token=${encodeURIComponent(TOKEN)}`;
+  return { host, invitation: rig.site.url + q };
+}
+
 /** Listens on a room's action topic, as the host does. */
 async function watchActions(roomId: string): Promise<{ types: string[]; client: MqttClient }> {
   const types: string[] = [];
@@ -40,15 +50,10 @@ async function watchActions(roomId: string): Promise<{ types: string[]; client: 
 
 describe('MQTT broker', () => {
   test('guests meet the host, sync, and a guest that reconnects joins again without a second seat', async () => {
-    const host = await open(rig.site.url, true);
-    const wan = { serverAddr: broker.url, token: TOKEN };
-    await enterRoom(host, { isHost: true, target: 'm88', roomId: 'm88', mode: 'wan', wan, gameType: 'roulette' });
-    await waitForRoom(host, 's.connected');
-
-    const q = `?room=m88&srv=${encodeURIComponent(broker.url)}&token=${encodeURIComponent(TOKEN)}`;
+    const { host, invitation } = await hostOnBroker('m88', 'roulette');
     const guests: Page[] = [];
     for (const name of ['ma', 'mb']) {
-      const g = await open(rig.site.url + q);
+      const g = await open(invitation);
       await g.fill('#webNameInput', name);
       await g.click('#webJoinNowBtn');
       guests.push(g);
@@ -91,12 +96,8 @@ describe('MQTT broker', () => {
   });
 
   test('a phone joining a full dice room is told so and is back at the join form', async () => {
-    const host = await open(rig.site.url, true);
-    const wan = { serverAddr: broker.url, token: TOKEN };
-    await enterRoom(host, { isHost: true, target: 'm2p', roomId: 'm2p', mode: 'wan', wan, gameType: 'dice' });
-    await waitForRoom(host, 's.connected');
-    const q = `?room=m2p&srv=${encodeURIComponent(broker.url)}&token=${encodeURIComponent(TOKEN)}`;
-    const [ann, bob] = [await open(rig.site.url + q), await open(rig.site.url + q)];
+    const { host, invitation } = await hostOnBroker('m2p', 'dice');
+    const [ann, bob] = [await open(invitation), await open(invitation)];
     await ann.click('#webJoinNowBtn');
     const seated = await waitForRoom(host, 's.state.players.length === 2');
     await bob.click('#webJoinNowBtn');
