@@ -165,6 +165,24 @@ test('the guest reloads its page, joins again as the same player and plays on', 
   expect(await host.locator('#app').innerText()).toContain('Ann');
 });
 
+test('a forged state that locks the guest out leaves it at the table, seated again', async () => {
+  const seated = tap!.last!.players;
+  const annJoins = () => tap!.messages.filter((m) => m.type === 'JOIN' && m.player?.id === seated[1].id).length;
+  const joinsBefore = annJoins();
+  // Any device on the relay can send a state: this one locks the room with the host alone in it.
+  tap!.send({ type: 'STATE_SYNC', state: { ...tap!.last!, locked: true, players: [seated[0]] } });
+  const forgedAt = tap!.messages.length;
+  await expect.poll(annJoins, { timeout: 5_000 }).toBe(joinsBefore + 1);
+  // The host still seats Ann and answers with its own state.
+  const answered = () => tap!.messages.slice(forgedAt).filter((m) => m.type === 'STATE_SYNC').map((m) => m.state);
+  await expect.poll(() => answered().some((st) => st.players.length === 2), { timeout: 5_000 }).toBe(true);
+  expect(tap!.last!).toMatchObject({ locked: false, players: seated });
+  expect(await annPage.locator('#mwAlertMask').count()).toBe(0);
+  expect(await annPage.locator('#leaveBtn').count()).toBe(1);
+  // Seated on her own screen too: her roll counts in the next round.
+  await playDiceRound(annPage, [host, annPage]);
+});
+
 test('a second desktop lobby scanning finds the open room', async () => {
   const rooms = await scanFromSecondLobby();
   expect(rooms).toEqual([{ text: expect.stringContaining(`${HOST_NAME} 的酒局`), url: WS_URL }]);

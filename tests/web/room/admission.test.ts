@@ -71,38 +71,48 @@ describe('a guest absent from the state it receives', () => {
   };
   const sync = (state: RoomState) => JSON.stringify({ type: 'STATE_SYNC', state });
 
-  test.each<[string, RoomState, Refusal | null]>([
-    ['locked room', hostState('wheel', 1, true), 'locked'],
-    ['full two-player room', hostState('dice', 1, false), 'full'],
-    ['full wheel room of 20', hostState('wheel', 19, false), 'full'],
-    ['locked and full room', hostState('poker', 1, true), 'locked'],
-    ['open two-player room', hostState('dice', 0, false), null],
-    ['open wheel room of 19', hostState('wheel', 18, false), null],
-    ['seated in a locked full room', hostState('dice', 0, true, true), null],
-  ])('%s', (_case, state, refusal) => {
+  test.each<[string, boolean, RoomState, Refusal | null]>([
+    // case, seated earlier in this visit, state received, refusal
+    ['locked room', false, hostState('wheel', 1, true), 'locked'],
+    ['full two-player room', false, hostState('dice', 1, false), 'full'],
+    ['full wheel room of 20', false, hostState('wheel', 19, false), 'full'],
+    ['locked and full room', false, hostState('poker', 1, true), 'locked'],
+    ['open two-player room', false, hostState('dice', 0, false), null],
+    ['open wheel room of 19', false, hostState('wheel', 18, false), null],
+    ['seated in a locked full room', false, hostState('dice', 0, true, true), null],
+    // Any device on the relay can send a state: none takes a seat the host gave.
+    ['seated before, then a locked state without it', true, hostState('wheel', 1, true), null],
+    ['seated before, then a full state without it', true, hostState('dice', 1, false), null],
+    ['seated before, then a locked full state without it', true, hostState('wheel', 19, true), null],
+  ])('%s', (_case, seatedBefore, state, refusal) => {
     const refused: Refusal[] = [];
     const { client, open, redraws } = makeRoom({ isHost: false, onRefused: (r) => refused.push(r) });
     open();
+    if (seatedBefore) client.receiveText(sync(hostState('dice', 0, false, true)));
     client.receiveText(sync(state));
     // A refused guest is told instead of drawing a table it has no seat at.
     expect(refused).toEqual(refusal ? [refusal] : []);
-    expect(redraws()).toBe(refusal ? 0 : 1);
+    expect(redraws()).toBe((seatedBefore ? 1 : 0) + (refusal ? 0 : 1));
   });
 
   const now = 100_000;
-  test.each<[string, RoomState, number | null, boolean, number | null]>([
-    // case, state, last JOIN at, JOIN now, decide again in ms
-    ['absent from an open room, never joined', hostState('dice', 0, false), null, true, 3000],
-    ['absent, last JOIN 3 s ago', hostState('dice', 0, false), now - 3000, true, 3000],
-    ['absent, last JOIN 1 s ago', hostState('wheel', 3, false), now - 1000, false, 2000],
-    ['absent, last JOIN just sent', hostState('dice', 0, false), now, false, 3000],
-    ['seated', hostState('dice', 0, false, true), now - 9000, false, null],
-    ['locked', hostState('wheel', 1, true), now - 9000, false, null],
-    ['full', hostState('dice', 1, false), now - 9000, false, null],
-    ['no state from the host yet', initialRoomState(), now - 9000, false, null],
-  ])('rejoin: %s', (_case, state, lastJoinAt, joins, checkInMs) => {
+  test.each<[string, RoomState, boolean, number | null, boolean, number | null]>([
+    // case, state, seated earlier in this visit, last JOIN at, JOIN now, decide again in ms
+    ['absent from an open room, never joined', hostState('dice', 0, false), false, null, true, 3000],
+    ['absent, last JOIN 3 s ago', hostState('dice', 0, false), false, now - 3000, true, 3000],
+    ['absent, last JOIN 1 s ago', hostState('wheel', 3, false), false, now - 1000, false, 2000],
+    ['absent, last JOIN just sent', hostState('dice', 0, false), false, now, false, 3000],
+    ['seated', hostState('dice', 0, false, true), false, now - 9000, false, null],
+    ['locked', hostState('wheel', 1, true), false, now - 9000, false, null],
+    ['full', hostState('dice', 1, false), false, now - 9000, false, null],
+    ['no state from the host yet', initialRoomState(), false, now - 9000, false, null],
+    ['seated before, absent from a locked state', hostState('wheel', 1, true), true, now - 9000, true, 3000],
+    ['seated before, absent from a full state', hostState('dice', 1, false), true, now - 9000, true, 3000],
+    ['seated before, absent from a full state, last JOIN 1 s ago', hostState('dice', 1, false), true, now - 1000, false, 2000],
+    ['seated before and seated', hostState('dice', 0, true, true), true, now - 9000, false, null],
+  ])('rejoin: %s', (_case, state, seatedOnce, lastJoinAt, joins, checkInMs) => {
     const peer = { playerId: GUEST, playerName: 'guest', isHost: false, playerLimit: (t: GameType) => gameOf(t).playerLimit };
-    const next = rejoin(peer, state, now, lastJoinAt);
+    const next = rejoin(peer, state, now, lastJoinAt, seatedOnce);
     expect(next.send).toEqual(joins ? [{ type: 'JOIN', player: { id: GUEST, name: 'guest' } }] : []);
     expect(next.checkInMs).toBe(checkInMs);
   });
@@ -154,6 +164,27 @@ describe('a guest absent from the state it receives', () => {
       vi.advanceTimersByTime(60_000);
       expect(joins()).toBe(2);
       expect(refused).toEqual([reason]);
+    });
+
+    test('a seated guest left out of a forged locked state joins again at once and stays', () => {
+      const refused: Refusal[] = [];
+      const { client, joins } = openedGuest((r) => refused.push(r));
+      client.receiveText(sync(hostState('dice', 0, false, true)));
+      vi.advanceTimersByTime(5000);
+      client.receiveText(sync(hostState('wheel', 1, true)));
+      expect(joins()).toBe(2);
+      // Forged again before the host answers: no JOIN sooner than 3 s after the last.
+      vi.advanceTimersByTime(1000);
+      client.receiveText(sync(hostState('dice', 1, true)));
+      expect(joins()).toBe(2);
+      vi.advanceTimersByTime(2000);
+      expect(joins()).toBe(3);
+      // The host still seats it and says so.
+      client.receiveText(sync(hostState('dice', 0, true, true)));
+      vi.advanceTimersByTime(60_000);
+      expect(joins()).toBe(3);
+      expect(refused).toEqual([]);
+      expect(client.state.players.some((p) => p.id === GUEST)).toBe(true);
     });
 
     test('leaving the room or losing the socket ends the repeats', () => {

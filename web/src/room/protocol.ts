@@ -64,7 +64,7 @@ export function onSubscribed(peer: Peer, state: RoomState): Step {
   return { ...unchanged(state), send: [joinMessage(peer), { type: 'REQUEST_SYNC', playerId: peer.playerId }] };
 }
 
-const isSeated = (state: RoomState, id: string): boolean => state.players.some((p) => p.id === id);
+export const isSeated = (state: RoomState, id: string): boolean => state.players.some((p) => p.id === id);
 
 const isFull = (peer: Peer, state: RoomState): boolean => state.players.length >= peer.playerLimit(state.gameType);
 
@@ -75,10 +75,15 @@ function admits(peer: Peer, state: RoomState, id: string): boolean {
 /** Why a room takes nobody new. */
 export type Refusal = 'locked' | 'full';
 
-/** Why the host's state refuses this guest: it is absent from a room that is locked or full; else null. */
-export function refusalOf(peer: Peer, state: RoomState): Refusal | null {
+/**
+ * Why the host's state refuses this guest: it is absent from a room that is
+ * locked or full, and has not been seated in this visit; else null. A guest
+ * the host seated once keeps its seat whatever a state says: any device on
+ * the relay can send one, and the host never takes a seat away.
+ */
+export function refusalOf(peer: Peer, state: RoomState, seatedOnce: boolean): Refusal | null {
   // A state without players is the guest's own empty one: the host has sent nothing yet.
-  if (peer.isHost || state.players.length === 0 || isSeated(state, peer.playerId)) return null;
+  if (peer.isHost || seatedOnce || state.players.length === 0 || isSeated(state, peer.playerId)) return null;
   if (state.locked) return 'locked';
   return isFull(peer, state) ? 'full' : null;
 }
@@ -96,24 +101,27 @@ export interface Rejoin {
 /**
  * A guest absent from a room that would take it (its JOIN lost, or the host's
  * room made again) joins again, at most every REJOIN_INTERVAL_MS from its last
- * JOIN, until it is seated or refused. `now` and `lastJoinAt` are in ms.
+ * JOIN, until it is seated or refused. One seated earlier in this visit joins
+ * again whatever the state says of the lock or the head count: the host still
+ * holds its seat and answers with its own state. `now` and `lastJoinAt` are in ms.
  */
-export function rejoin(peer: Peer, state: RoomState, now: number, lastJoinAt: number | null): Rejoin {
-  if (peer.isHost || state.players.length === 0 || !admits(peer, state, peer.playerId)) return { send: [], checkInMs: null };
+export function rejoin(peer: Peer, state: RoomState, now: number, lastJoinAt: number | null, seatedOnce: boolean): Rejoin {
+  const absent = !peer.isHost && state.players.length > 0 && !isSeated(state, peer.playerId);
+  if (!absent || !(seatedOnce || admits(peer, state, peer.playerId))) return { send: [], checkInMs: null };
   const waited = lastJoinAt === null ? Infinity : now - lastJoinAt;
   if (waited >= REJOIN_INTERVAL_MS || waited < 0) return { send: [joinMessage(peer)], checkInMs: REJOIN_INTERVAL_MS };
   return { send: [], checkInMs: REJOIN_INTERVAL_MS - waited };
 }
 
-/** One parsed message of any shape. */
-export function receive(peer: Peer, state: RoomState, message: unknown): Step {
+/** One parsed message of any shape; `seatedOnce`: this guest has been seated in this visit. */
+export function receive(peer: Peer, state: RoomState, message: unknown, seatedOnce = false): Step {
   if (!isRecord(message) || typeof message.type !== 'string') return unchanged(state);
   if (!peer.isHost) {
     // A guest takes the host's state whole and drops everything else it overhears.
     if (message.type !== 'STATE_SYNC' || !isRoomState(message.state)) return unchanged(state);
     const s = message.state;
     const next = { roomId: s.roomId, locked: s.locked, gameType: s.gameType, players: s.players, gameData: s.gameData ?? null };
-    return { state: next, send: [], changed: true, action: null, refused: refusalOf(peer, next) };
+    return { state: next, send: [], changed: true, action: null, refused: refusalOf(peer, next, seatedOnce) };
   }
   switch (message.type) {
     case 'JOIN': {
@@ -145,7 +153,7 @@ export function receive(peer: Peer, state: RoomState, message: unknown): Step {
 }
 
 /** One received frame: text that does not parse as a message changes nothing. */
-export function receiveText(peer: Peer, state: RoomState, text: unknown): Step {
+export function receiveText(peer: Peer, state: RoomState, text: unknown, seatedOnce = false): Step {
   const message = parseMessage(text);
-  return message ? receive(peer, state, message) : unchanged(state);
+  return message ? receive(peer, state, message, seatedOnce) : unchanged(state);
 }

@@ -4,6 +4,7 @@
 import {
   actionMessage,
   broadcast,
+  isSeated,
   lockMessage,
   onBrokerConnect,
   onSocketOpen,
@@ -70,6 +71,8 @@ export class RoomClient {
   /** A guest's last JOIN and the timer of its next decision to join again. */
   private lastJoinAt: number | null = null;
   private rejoinTimer: ReturnType<typeof setTimeout> | null = null;
+  /** A guest the host has seated in this visit: no state it receives refuses it after that. */
+  private seatedOnce = false;
 
   constructor(options: RoomClientOptions) {
     this.playerId = options.playerId;
@@ -128,7 +131,7 @@ export class RoomClient {
   /** One received frame; nothing a peer sends may escape. */
   receiveText(text: unknown): void {
     try {
-      this.apply(receiveText(this.peer, this.state, text));
+      this.apply(receiveText(this.peer, this.state, text, this.seatedOnce));
     } catch (err) {
       console.error('room message dropped', err);
     }
@@ -140,6 +143,7 @@ export class RoomClient {
       if (this.isHost) Object.assign(this.state, step.state);
       else this.state = step.state;
     }
+    if (!this.isHost && isSeated(this.state, this.playerId)) this.seatedOnce = true;
     for (const message of step.send) this.write(message);
     if (step.action) this.onPlayerActionAsHost?.(step.action.actorId, step.action.action);
     if (step.refused && this.onRefused) {
@@ -160,7 +164,7 @@ export class RoomClient {
   private decideRejoin(): void {
     this.stopRejoin();
     if (!this.connected) return;
-    const next = rejoin(this.peer, this.state, Date.now(), this.lastJoinAt);
+    const next = rejoin(this.peer, this.state, Date.now(), this.lastJoinAt, this.seatedOnce);
     for (const message of next.send) this.write(message);
     if (next.checkInMs !== null) this.rejoinTimer = setTimeout(() => this.decideRejoin(), next.checkInMs);
   }
