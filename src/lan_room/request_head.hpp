@@ -18,9 +18,9 @@ class RequestHead {
   boost::asio::mutable_buffer free_space() { return boost::asio::buffer(bytes_.data() + size_, bytes_.size() - size_); }
   void add(std::size_t n) {
     size_ += n;
-    // The blank line may straddle the last two reads.
-    const std::size_t from = searched_ >= 3 ? searched_ - 3 : 0;
-    if (!blank_line_) blank_line_ = text().find("\r\n\r\n", from) != std::string_view::npos;
+    // The blank line may straddle the last reads.
+    const std::size_t from = searched_ >= 2 ? searched_ - 2 : 0;
+    if (!blank_line_) blank_line_ = holds_blank_line(text().substr(from));
     searched_ = size_;
   }
   std::string_view text() const { return {bytes_.data(), size_}; }
@@ -29,6 +29,13 @@ class RequestHead {
   bool complete() const { return blank_line_ || size_ == bytes_.size(); }
 
  private:
+  // A line's end followed by an empty line. HTTP/1.1 lets a server take a
+  // bare line feed as a line's end, so "\n\n", "\r\n\n" and "\n\r\n" end a
+  // head as "\r\n\r\n" does.
+  static bool holds_blank_line(std::string_view text) {
+    return text.find("\n\n") != std::string_view::npos || text.find("\n\r\n") != std::string_view::npos;
+  }
+
   std::array<char, request_head_max> bytes_;
   std::size_t size_ = 0;
   std::size_t searched_ = 0;

@@ -226,12 +226,49 @@ class SplitClient {
   std::string read_;
 };
 
+// Page requests whose lines end in CRLF, in a bare LF (which HTTP/1.1 lets a
+// server take), or in both; each ends with its blank line.
+struct HeadCase {
+  const char* name;
+  std::string head;
+};
+const std::vector<HeadCase> page_heads = {
+    {"CRLF", "GET /?ws=ws://10.231.0.2:9527 HTTP/1.1\r\nHost: x\r\n\r\n"},
+    {"LF", "GET /?ws=ws://10.231.0.2:9527 HTTP/1.1\nHost: x\n\n"},
+    {"CRLF then a bare LF", "GET /?ws=ws://10.231.0.2:9527 HTTP/1.1\r\nHost: x\r\n\n"},
+    {"LF then a CRLF", "GET /?ws=ws://10.231.0.2:9527 HTTP/1.1\nHost: x\n\r\n"},
+};
+
+TEST(RequestHead, IsCompleteOnceItsBlankLineIsInHoweverItIsSplit) {
+  const auto fill = [](RequestHead& head, std::string_view bytes) {
+    std::memcpy(head.free_space().data(), bytes.data(), bytes.size());
+    head.add(bytes.size());
+  };
+  for (const auto& c : page_heads) {
+    for (std::size_t at = 0; at <= c.head.size(); ++at) {
+      RequestHead head;
+      fill(head, std::string_view(c.head).substr(0, at));
+      EXPECT_EQ(head.complete(), at == c.head.size()) << c.name << ", first read of " << at << " bytes";
+      fill(head, std::string_view(c.head).substr(at));
+      EXPECT_TRUE(head.complete()) << c.name << ", split at " << at;
+    }
+    RequestHead byte_by_byte;
+    for (char b : c.head) fill(byte_by_byte, std::string_view(&b, 1));
+    EXPECT_TRUE(byte_by_byte.complete()) << c.name << ", a byte a read";
+  }
+  for (std::string_view unfinished : {"GET / HTTP/1.1\r\nHost: x\r\n", "GET / HTTP/1.1\nHost: x\n", "GET / HTTP/1.1\n\r",
+                                      "GET / HTTP/1.1\r\r\n", "GET / HTTP/1.1\r\n\r\r"}) {
+    RequestHead head;
+    fill(head, unfinished);
+    EXPECT_FALSE(head.complete()) << testing::PrintToString(std::string(unfinished));
+  }
+}
+
 TEST_F(WebServer, ARequestHeadSplitInTwoIsReadToItsBlankLine) {
   const std::string upgrade = get("/ws", "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
                                          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n");
-  const std::string page = get("/?ws=ws://10.231.0.2:9527");
   struct Split {
-    const char* name;
+    std::string name;
     std::string request;
     std::size_t at;
   };
@@ -250,18 +287,34 @@ TEST_F(WebServer, ARequestHeadSplitInTwoIsReadToItsBlankLine) {
     }
     // Then it is in the relay: its own text comes back, unmasked.
     client.send(client_frame(0x81, c.name));
-    const std::string text_frame = std::string("\x81") + static_cast<char>(std::strlen(c.name)) + c.name;
+    const std::string text_frame = std::string("\x81") + static_cast<char>(c.name.size()) + c.name;
     const std::string& all = client.read_until([&](const std::string& r) { return r.ends_with(text_frame); });
     EXPECT_TRUE(all.ends_with(text_frame)) << c.name << ": not relayed";
   }
-  const std::vector<Split> pages = {
-      {"page request inside its method", page, 2},
-      {"page request inside its path", page, 6},
-      {"page request inside its blank line", page, page.size() - 1},
-  };
+  // Each page head split inside its method, inside its path, and at every
+  // byte of its last line and blank line; all at once.
+  std::vector<Split> pages;
+  for (const auto& h : page_heads) {
+    const std::size_t last_line = h.head.rfind("Host");
+    std::vector<std::size_t> splits = {2, 6};
+    for (std::size_t at = last_line; at < h.head.size(); ++at) splits.push_back(at);
+    for (std::size_t at : splits) pages.push_back({std::string(h.name) + " split at " + std::to_string(at), h.head, at});
+  }
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::future<std::pair<std::string, Clock::duration>>> answers;
   for (const auto& c : pages) {
-    SplitClient client(c.request, c.at);
-    EXPECT_EQ(client.read_until([](const std::string&) { return false; }), ok("text/html", test::index_html)) << c.name;
+    answers.push_back(std::async(std::launch::async, [&c] {
+      SplitClient client(c.request, c.at);
+      const auto sent = Clock::now();
+      std::string answer = client.read_until([](const std::string&) { return false; });
+      return std::pair{std::move(answer), Clock::now() - sent};
+    }));
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    auto [answer, took] = answers[i].get();
+    EXPECT_EQ(answer, ok("text/html", test::index_html)) << pages[i].name;
+    // Answered on its blank line, not when the server's 3 s for a head run out.
+    EXPECT_LT(took, std::chrono::seconds(2)) << pages[i].name;
   }
 }
 
