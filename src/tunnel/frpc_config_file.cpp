@@ -69,6 +69,18 @@ Place temporary_folder(const std::string& path) {
   return open_own_folder(fresh);
 }
 
+// The runtime folder where there is one and it can be had, else the
+// temporary one. A runtime folder that cannot be had (XDG_RUNTIME_DIR names
+// no folder, or its "mirthwick" is refused) does not stop the tunnel: the
+// temporary road is as safe, so it is taken, and only its failure is told.
+Place config_folder() {
+  FrpcConfigFolders folders = frpc_config_folders();
+  if (folders.runtime && make_folder(*folders.runtime) == 0) {
+    if (Place runtime = open_own_folder(*folders.runtime)) return runtime;
+  }
+  return temporary_folder(folders.temporary);
+}
+
 std::string fresh_name() {
   thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
   char suffix[17];
@@ -99,13 +111,19 @@ int replace_in(const UniqueFd& folder, std::string_view text) {
 
 }  // namespace
 
-std::string frpc_config_folder() {
+FrpcConfigFolders frpc_config_folders() {
+  FrpcConfigFolders folders;
+  // A relative XDG_RUNTIME_DIR is ignored, as the XDG base directory rules
+  // say.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') folders.runtime = inside(runtime, "mirthwick");
   const char* tmp = std::getenv("TMPDIR");
-  return inside(tmp && *tmp ? tmp : "/tmp", "mirthwick-" + std::to_string(::geteuid()));
+  folders.temporary = inside(tmp && *tmp ? tmp : "/tmp", "mirthwick-" + std::to_string(::geteuid()));
+  return folders;
 }
 
 Outcome<std::string> write_frpc_config(std::string_view text) {
-  Place folder = temporary_folder(frpc_config_folder());
+  Place folder = config_folder();
   if (!folder) return Outcome<std::string>::failure(folder.error());
   if (int err = replace_in(folder.value().fd, text)) return Outcome<std::string>::failure(os_error_text(err));
   return Outcome<std::string>::success(inside(folder.value().path, std::string(frpc_config_name)));

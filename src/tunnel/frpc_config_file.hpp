@@ -1,5 +1,6 @@
 // frpc's configuration file, "mirthwick_frpc.toml", in a folder of this
-// user's own inside the shared temporary folder:
+// user's own: "$XDG_RUNTIME_DIR/mirthwick/" where that variable names an
+// absolute path and the folder can be had, else
 // "<TMPDIR, else /tmp>/mirthwick-<uid>/". Where that name in the shared
 // temporary folder is taken by anything but a folder of this user's alone
 // (another user was first), a fresh "mirthwick-<uid>-XXXXXX" beside it
@@ -11,6 +12,7 @@
 // or written, and no open waits on a FIFO or a device.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,13 @@ namespace mirthwick {
 
 inline constexpr std::string_view frpc_config_name = "mirthwick_frpc.toml";
 
-// "<TMPDIR, else /tmp>/mirthwick-<uid>".
-std::string frpc_config_folder();
+// The folders the file is meant for, first choice first.
+struct FrpcConfigFolders {
+  std::optional<std::string> runtime;  // "$XDG_RUNTIME_DIR/mirthwick", where that is an absolute path
+  std::string temporary;               // "<TMPDIR, else /tmp>/mirthwick-<uid>"
+};
+
+FrpcConfigFolders frpc_config_folders();
 
 // Writes `text` as the whole file; gives its path, or the reason it could
 // not (a system error text, or why the folder is refused, naming the

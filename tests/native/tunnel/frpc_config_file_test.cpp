@@ -109,12 +109,14 @@ void expect_own_file(const std::string& path, uid_t uid) {
   EXPECT_EQ(read_file(path), text);
 }
 
-// A temporary folder shared like /tmp (sticky, open to all), named by TMPDIR.
+// A temporary folder shared like /tmp (sticky, open to all), named by TMPDIR,
+// with no runtime folder.
 class SharedTemp : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::permissions(tmp_, fs::perms::all | fs::perms::sticky_bit);
     setenv("TMPDIR", tmp_.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
   }
   void TearDown() override { fs::remove_all(tmp_); }
 
@@ -128,7 +130,7 @@ class SharedTemp : public ::testing::Test {
 
   std::string own_of(uid_t uid) const { return tmp_ + "/mirthwick-" + std::to_string(uid); }
 
-  test::KeptVariables kept_{"TMPDIR"};
+  test::KeptVariables kept_{"TMPDIR", "XDG_RUNTIME_DIR"};
   const std::string tmp_ = test::make_temp_folder();
   const std::string own_ = own_of(geteuid());
   const std::string old_path_ = tmp_ + "/mirthwick_frpc.toml";
@@ -136,7 +138,8 @@ class SharedTemp : public ::testing::Test {
 };
 
 TEST_F(SharedTemp, TheFileLivesInAFolderOfTheUsersOwn) {
-  EXPECT_EQ(frpc_config_folder(), own_);
+  EXPECT_EQ(frpc_config_folders().temporary, own_);
+  EXPECT_EQ(frpc_config_folders().runtime, std::nullopt);
   auto written = write_frpc_config(text);
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_EQ(written.value(), file_);
@@ -151,9 +154,62 @@ TEST_F(SharedTemp, TheFileLivesInAFolderOfTheUsersOwn) {
   EXPECT_EQ(std::distance(fs::directory_iterator(own_), fs::directory_iterator()), 1);
 
   setenv("TMPDIR", "", 1);
-  EXPECT_EQ(frpc_config_folder(), "/tmp/mirthwick-" + std::to_string(geteuid()));
+  EXPECT_EQ(frpc_config_folders().temporary, "/tmp/mirthwick-" + std::to_string(geteuid()));
   setenv("TMPDIR", (tmp_ + "/").c_str(), 1);
-  EXPECT_EQ(frpc_config_folder(), own_);
+  EXPECT_EQ(frpc_config_folders().temporary, own_);
+  setenv("XDG_RUNTIME_DIR", "/run/user/7/", 1);
+  EXPECT_EQ(frpc_config_folders().runtime, "/run/user/7/mirthwick");
+  setenv("XDG_RUNTIME_DIR", "run/user/7", 1);
+  EXPECT_EQ(frpc_config_folders().runtime, std::nullopt);
+  setenv("XDG_RUNTIME_DIR", "", 1);
+  EXPECT_EQ(frpc_config_folders().runtime, std::nullopt);
+}
+
+// The runtime folder holds the file where it can be had; where it cannot,
+// the temporary folder does.
+TEST_F(SharedTemp, TheRuntimeFolderComesFirstElseTheTemporaryOne) {
+  const std::string runtime = tmp_ + "/runtime";
+  const std::string runtime_own = runtime + "/mirthwick";
+  auto runtime_of = [&](uid_t uid) { return mkdir(runtime.c_str(), 0700) == 0 && give(runtime, uid); };
+  struct Case {
+    const char* name;
+    std::optional<std::string> variable;  // XDG_RUNTIME_DIR
+    std::function<bool(uid_t writer)> plant;
+    bool in_runtime;
+  };
+  const Case cases[] = {
+      {"a runtime folder of the user's", runtime, runtime_of, true},
+      {"no XDG_RUNTIME_DIR", std::nullopt, runtime_of, false},
+      // Named from the working folder (the shared one), it would be found.
+      {"a relative XDG_RUNTIME_DIR", "runtime", runtime_of, false},
+      {"a missing runtime folder", runtime, [](uid_t) { return true; }, false},
+      {"another user's folder at the runtime folder's mirthwick", runtime,
+       [&](uid_t uid) { return runtime_of(uid) && mkdir(runtime_own.c_str(), 0700) == 0 && give_away(runtime_own); },
+       false},
+  };
+  struct BackTo {
+    fs::path working;
+    ~BackTo() { fs::current_path(working); }
+  } back{fs::current_path()};
+  fs::current_path(tmp_);
+  for (uid_t uid : writers()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", written as uid " + std::to_string(uid));
+      empty_shared();
+      if (!c.plant(uid)) GTEST_SKIP() << "cannot give a folder to uid " << other_uid;
+      if (c.variable) {
+        setenv("XDG_RUNTIME_DIR", c.variable->c_str(), 1);
+      } else {
+        unsetenv("XDG_RUNTIME_DIR");
+      }
+
+      auto written = write_as(uid, text);
+      ASSERT_TRUE(written.ok()) << written.error();
+      EXPECT_EQ(written.value(), (c.in_runtime ? runtime_own : own_of(uid)) + "/mirthwick_frpc.toml");
+      expect_own_file(written.value(), uid);
+      if (!c.in_runtime) EXPECT_TRUE(!fs::exists(runtime_own) || fs::is_empty(runtime_own));
+    }
+  }
 }
 
 // What another user (or an old run) left at the old fixed name, or at the
@@ -299,10 +355,14 @@ TEST_F(SharedTemp, WhereNoFolderCanBeMadeTheTextNamesItAndWhy) {
     std::string tmpdir;
     bool as_root;  // whether root meets the failure too
     std::function<std::string(const std::string& at)> reason;  // for `at`, "<TMPDIR>/mirthwick-<uid>"
+    std::optional<std::string> runtime = std::nullopt;          // XDG_RUNTIME_DIR
   };
   const Case cases[] = {
       {"a missing TMPDIR", [](uid_t) { return true; }, missing, true,
        [](const std::string& at) { return at + ": No such file or directory (os error 2)"; }},
+      // Only the temporary road's failure is told.
+      {"a missing TMPDIR and a missing runtime folder", [](uid_t) { return true; }, missing, true,
+       [](const std::string& at) { return at + ": No such file or directory (os error 2)"; }, missing},
       {"a TMPDIR the user may not write", closed_with([](const std::string&, uid_t) { return true; }), closed, false,
        [&](const std::string& at) { return at + ": " + denied; }},
       {"... with another user's folder at the name",
@@ -326,9 +386,11 @@ TEST_F(SharedTemp, WhereNoFolderCanBeMadeTheTextNamesItAndWhy) {
       empty_shared();
       if (!c.plant(uid)) GTEST_SKIP() << "cannot give a folder to uid " << other_uid;
       setenv("TMPDIR", c.tmpdir.c_str(), 1);
+      if (c.runtime) setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
 
       auto written = write_as(uid, text);
       setenv("TMPDIR", tmp_.c_str(), 1);
+      unsetenv("XDG_RUNTIME_DIR");
       ASSERT_FALSE(written.ok()) << written.value();
       EXPECT_EQ(written.error(), c.reason(c.tmpdir + "/mirthwick-" + std::to_string(uid)));
     }
