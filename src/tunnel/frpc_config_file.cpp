@@ -16,26 +16,69 @@ namespace mirthwick {
 
 namespace {
 
-using Folder = Outcome<UniqueFd>;
+// A folder held open, and its path.
+struct Folder {
+  UniqueFd fd;
+  std::string path;
+};
+using Place = Outcome<Folder>;
 
-// The folder, made if missing, held open; refused unless it is a real
-// folder of this user's that nobody else may enter.
-Folder open_own_folder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return Folder::failure(os_error_text(errno));
+std::string failed_at(const std::string& path, int err) { return path + ": " + os_error_text(err); }
+
+// `dir` and `name` joined by one slash.
+std::string inside(std::string dir, const std::string& name) {
+  if (dir.back() != '/') dir += '/';
+  return dir + name;
+}
+
+// Makes the folder (0700) unless something is there already: 0 or the error.
+int make_folder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno; }
+
+// The folder held open; refused unless it is a real folder of this user's
+// that nobody else may enter.
+Place open_own_folder(const std::string& path) {
   // No link is followed, and a FIFO or a device is refused before it is
   // opened (O_DIRECTORY), so the open cannot wait.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    if (errno == ELOOP || errno == ENOTDIR) return Folder::failure(path + " 不是真实的文件夹");
-    return Folder::failure(os_error_text(errno));
+    if (errno == ELOOP || errno == ENOTDIR) return Place::failure(path + " 不是真实的文件夹");
+    return Place::failure(failed_at(path, errno));
   }
   // Judged on what was opened, so nothing swapped in after the check counts.
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return Folder::failure(os_error_text(errno));
-  if (!S_ISDIR(st.st_mode)) return Folder::failure(path + " 不是真实的文件夹");
-  if (st.st_uid != ::geteuid()) return Folder::failure(path + " 不属于当前用户");
-  if ((st.st_mode & 077) != 0) return Folder::failure(path + " 允许其他用户访问");
-  return Folder::success(std::move(fd));
+  if (::fstat(fd.get(), &st) != 0) return Place::failure(failed_at(path, errno));
+  if (!S_ISDIR(st.st_mode)) return Place::failure(path + " 不是真实的文件夹");
+  if (st.st_uid != ::geteuid()) return Place::failure(path + " 不属于当前用户");
+  if ((st.st_mode & 077) != 0) return Place::failure(path + " 允许其他用户访问");
+  return Place::success({std::move(fd), path});
+}
+
+// "<TMPDIR>/mirthwick-<uid>", or, where anything but a folder of this user's
+// alone holds that name, a fresh folder beside it: another user may have
+// been first, and in a sticky folder this user cannot remove what they left.
+// A new one is made at each start that needs it rather than an earlier one
+// looked for. Where the name cannot be made at all, no folder beside it can
+// be either.
+Place temporary_folder(const std::string& path) {
+  if (int err = make_folder(path)) return Place::failure(failed_at(path, err));
+  Place own = open_own_folder(path);
+  if (own) return own;
+  const std::string pattern = path + "-XXXXXX";
+  std::string fresh = pattern;
+  if (!::mkdtemp(fresh.data())) return Place::failure(own.error() + "; " + failed_at(pattern, errno));
+  return open_own_folder(fresh);
+}
+
+// The runtime folder where there is one and it can be had, else the
+// temporary one. A runtime folder that cannot be had (XDG_RUNTIME_DIR names
+// no folder, or its "mirthwick" is refused) does not stop the tunnel: the
+// temporary road is as safe, so it is taken, and only its failure is told.
+Place config_folder() {
+  FrpcConfigFolders folders = frpc_config_folders();
+  if (folders.runtime && make_folder(*folders.runtime) == 0) {
+    if (Place runtime = open_own_folder(*folders.runtime)) return runtime;
+  }
+  return temporary_folder(folders.temporary);
 }
 
 std::string fresh_name() {
@@ -68,19 +111,22 @@ int replace_in(const UniqueFd& folder, std::string_view text) {
 
 }  // namespace
 
-std::string frpc_config_folder() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = dir && *dir ? dir : "/tmp";
-  if (path.back() != '/') path += '/';
-  return path + "mirthwick-" + std::to_string(::geteuid());
+FrpcConfigFolders frpc_config_folders() {
+  FrpcConfigFolders folders;
+  // A relative XDG_RUNTIME_DIR is ignored, as the XDG base directory rules
+  // say.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') folders.runtime = inside(runtime, "mirthwick");
+  const char* tmp = std::getenv("TMPDIR");
+  folders.temporary = inside(tmp && *tmp ? tmp : "/tmp", "mirthwick-" + std::to_string(::geteuid()));
+  return folders;
 }
 
 Outcome<std::string> write_frpc_config(std::string_view text) {
-  const std::string folder_path = frpc_config_folder();
-  Folder folder = open_own_folder(folder_path);
+  Place folder = config_folder();
   if (!folder) return Outcome<std::string>::failure(folder.error());
-  if (int err = replace_in(folder.value(), text)) return Outcome<std::string>::failure(os_error_text(err));
-  return Outcome<std::string>::success(folder_path + "/" + std::string(frpc_config_name));
+  if (int err = replace_in(folder.value().fd, text)) return Outcome<std::string>::failure(os_error_text(err));
+  return Outcome<std::string>::success(inside(folder.value().path, std::string(frpc_config_name)));
 }
 
 }  // namespace mirthwick

@@ -1,8 +1,9 @@
 // start_public_tunnel: publishes the LAN web server through the user's FRP
 // server. Stops any running frpc, checks the settings, writes
-// "mirthwick_frpc.toml" into this user's folder inside the temporary folder
-// (frpc_config_file.hpp), starts frpc with it and
-// waits up to 12 s for its verdict; on success frpc stays in the tunnel cell.
+// "mirthwick_frpc.toml" into a folder of this user's own, in the runtime
+// folder or else the temporary one (frpc_config_file.hpp), starts frpc with
+// it and waits up to 12 s for its verdict; on success frpc stays in the
+// tunnel cell.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The FRP stand-ins of tests/support/frp for browser tests: the stand-in
 // server as a child process, and a folder that makes the stand-in frpc the
 // one the program finds (through LD_LIBRARY_PATH) and the temporary folder
-// (TMPDIR) in which it writes its configuration, into a folder of the user's
-// own. Run inside scripts/netns-run.
+// (TMPDIR, with XDG_RUNTIME_DIR empty) in which it writes its configuration,
+// into a folder of the user's own. Run inside scripts/netns-run.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -41,7 +41,8 @@ export function standinFrpcFolder(): StandinFrpcFolder {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirthwick-frpc-'));
   fs.symlinkSync(path.join(standins, 'standin_frpc.py'), path.join(dir, 'libfrpc.so'));
   const configFile = path.join(dir, `mirthwick-${process.geteuid?.() ?? 0}`, 'mirthwick_frpc.toml');
-  return { dir, configFile, env: { LD_LIBRARY_PATH: dir, TMPDIR: dir }, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
+  const env = { LD_LIBRARY_PATH: dir, TMPDIR: dir, XDG_RUNTIME_DIR: '' };
+  return { dir, configFile, env, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }
 
 /** Resolves once 127.0.0.1:port refuses connections (polled). */

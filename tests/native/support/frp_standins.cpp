@@ -20,23 +20,6 @@ extern char** environ;
 
 namespace mirthwick::test {
 
-namespace {
-
-std::optional<std::string> env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void restore(const char* name, const std::optional<std::string>& value) {
-  if (value) {
-    setenv(name, value->c_str(), 1);
-  } else {
-    unsetenv(name);
-  }
-}
-
-}  // namespace
-
 std::string standin_script(const std::string& name) { return std::string(MIRTHWICK_FRP_STANDINS) + "/" + name; }
 
 std::string make_temp_folder() {
@@ -80,17 +63,15 @@ StandinFrps::~StandinFrps() {
   if (output_ >= 0) close(output_);
 }
 
-StandinFrpcFolder::StandinFrpcFolder()
-    : path_(make_temp_folder()), old_library_path_(env("LD_LIBRARY_PATH")), old_tmpdir_(env("TMPDIR")) {
+StandinFrpcFolder::StandinFrpcFolder() : path_(make_temp_folder()) {
   std::filesystem::permissions(path_, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
   std::filesystem::create_symlink(standin_script("standin_frpc.py"), path_ + "/libfrpc.so");
   setenv("LD_LIBRARY_PATH", path_.c_str(), 1);
   setenv("TMPDIR", path_.c_str(), 1);
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 StandinFrpcFolder::~StandinFrpcFolder() {
-  restore("LD_LIBRARY_PATH", old_library_path_);
-  restore("TMPDIR", old_tmpdir_);
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

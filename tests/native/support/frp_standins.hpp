@@ -7,9 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/kept_variables.hpp"
 
 namespace mirthwick::test {
 
@@ -27,10 +28,10 @@ class StandinFrps {
 };
 
 // A temporary folder holding "libfrpc.so" (the stand-in frpc), named by this
-// process's LD_LIBRARY_PATH; TMPDIR names it too, so the tunnel writes its
-// configuration into the user's folder inside it. It is open to every user
-// and sticky, as /tmp is. Both variables are put back and the folder removed
-// when it goes.
+// process's LD_LIBRARY_PATH; TMPDIR names it too, and XDG_RUNTIME_DIR is
+// unset, so the tunnel writes its configuration into the user's folder
+// inside it. It is open to every user and sticky, as /tmp is. The variables
+// are put back and the folder removed when it goes.
 class StandinFrpcFolder {
  public:
   StandinFrpcFolder();
@@ -45,9 +46,8 @@ class StandinFrpcFolder {
   std::string config_text() const;
 
  private:
+  KeptVariables kept_{"LD_LIBRARY_PATH", "TMPDIR", "XDG_RUNTIME_DIR"};
   std::string path_;
-  std::optional<std::string> old_library_path_;
-  std::optional<std::string> old_tmpdir_;
 };
 
 // The path of one of the stand-in scripts.

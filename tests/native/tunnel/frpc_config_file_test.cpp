@@ -1,10 +1,16 @@
 // frpc's configuration file in a shared temporary folder where another user
-// has been first: whatever they left at the old fixed name or at the name of
-// our folder is neither followed, opened nor written.
+// has been first: whatever they left at the old fixed name, at the name of
+// our folder or in it is neither followed, opened nor written, and the file
+// goes into a folder of our own all the same. Each case runs as the user
+// running the tests and, where that is root, again in a child that has
+// dropped to a user who is not, for whom another user's folder cannot even
+// be opened.
 #include "tunnel/frpc_config_file.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,15 +20,19 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <vector>
 
+#include "runtime/unique_fd.hpp"
 #include "support/frp_standins.hpp"
+#include "support/kept_variables.hpp"
 
 namespace mirthwick {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t other_uid = 65534;
+constexpr uid_t other_uid = 65534;   // owns what another user left
+constexpr uid_t writer_uid = 65533;  // a user who is not root, in a child
 const std::string text = "serverAddr = \"a\"\nserverPort = 7000\n";
 
 // A regular file's text; "" for anything else (a FIFO would hold the reader).
@@ -39,37 +49,97 @@ struct stat lstat_of(const std::string& path) {
   return st;
 }
 
-// A temporary folder shared like /tmp (sticky, open to all), named by TMPDIR.
+// Who writes the file: the user running the tests, and where that is root,
+// a user who is not.
+std::vector<uid_t> writers() {
+  if (geteuid() == 0) return {geteuid(), writer_uid};
+  return {geteuid()};
+}
+
+// write_frpc_config(text) as `uid`: here where that is who runs the tests,
+// else in a child that drops its groups, group and user to `uid` and gives
+// its outcome back through a pipe ("+path" or "-reason").
+Outcome<std::string> write_as(uid_t uid, std::string_view text) {
+  if (uid == geteuid()) return write_frpc_config(text);
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return Outcome<std::string>::failure("no pipe for the child");
+  UniqueFd reader(ends[0]);
+  UniqueFd report_end(ends[1]);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(2);
+    auto written = write_frpc_config(text);
+    _exit(write_all(report_end.get(), written ? "+" + written.value() : "-" + written.error()) == 0 ? 0 : 3);
+  }
+  report_end = UniqueFd();
+  std::string report;
+  if (pid > 0) read_to_end(reader.get(), 1 << 16, report);
+  int status = -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0 || report.empty()) {
+    ADD_FAILURE() << "the child as uid " << uid << " gave no outcome (status " << status << ")";
+    return Outcome<std::string>::failure("no outcome from the child");
+  }
+  if (report[0] == '+') return Outcome<std::string>::success(report.substr(1));
+  return Outcome<std::string>::failure(report.substr(1));
+}
+
+// Gives `path` (not what it links to) to `uid`; false where this user may
+// not.
+bool give(const std::string& path, uid_t uid) {
+  return lchown(path.c_str(), uid, uid == geteuid() ? getegid() : uid) == 0;
+}
+
+// A folder at `at` with `mode`, given to `owner`; false where this user may
+// not.
+bool plant_folder(const std::string& at, mode_t mode, uid_t owner) {
+  return mkdir(at.c_str(), 0700) == 0 && chmod(at.c_str(), mode) == 0 && give(at, owner);
+}
+
+// The file written as `uid` at `path`: a regular file of theirs (0600) with
+// the text, in a folder of theirs (0700).
+void expect_own_file(const std::string& path, uid_t uid) {
+  const struct stat folder = lstat_of(fs::path(path).parent_path());
+  EXPECT_TRUE(S_ISDIR(folder.st_mode));
+  EXPECT_EQ(folder.st_mode & 07777, 0700u);
+  EXPECT_EQ(folder.st_uid, uid);
+  const struct stat file = lstat_of(path);
+  EXPECT_TRUE(S_ISREG(file.st_mode));
+  EXPECT_EQ(file.st_mode & 07777, 0600u);
+  EXPECT_EQ(file.st_uid, uid);
+  EXPECT_EQ(read_file(path), text);
+}
+
+// A temporary folder shared like /tmp (sticky, open to all), named by TMPDIR,
+// with no runtime folder.
 class SharedTemp : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::permissions(tmp_, fs::perms::all | fs::perms::sticky_bit);
-    const char* old = std::getenv("TMPDIR");
-    if (old) old_tmpdir_ = old;
     setenv("TMPDIR", tmp_.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
   }
-  void TearDown() override {
-    if (old_tmpdir_) {
-      setenv("TMPDIR", old_tmpdir_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-    fs::remove_all(tmp_);
+  void TearDown() override { fs::remove_all(tmp_); }
+
+  // Leaves the shared folder empty for the next case.
+  void empty_shared() {
+    for (const auto& entry : fs::directory_iterator(tmp_)) fs::remove_all(entry.path());
   }
 
-  // Gives `path` (not what it links to) to the other user; false where this
-  // user may not.
-  bool give_away(const std::string& path) { return lchown(path.c_str(), other_uid, other_uid) == 0; }
+  // Gives `path` to the other user; false where this user may not.
+  bool give_away(const std::string& path) { return give(path, other_uid); }
 
+  std::string own_of(uid_t uid) const { return tmp_ + "/mirthwick-" + std::to_string(uid); }
+
+  test::KeptVariables kept_{"TMPDIR", "XDG_RUNTIME_DIR"};
   const std::string tmp_ = test::make_temp_folder();
-  const std::string own_ = tmp_ + "/mirthwick-" + std::to_string(geteuid());
+  const std::string own_ = own_of(geteuid());
   const std::string old_path_ = tmp_ + "/mirthwick_frpc.toml";
   const std::string file_ = own_ + "/mirthwick_frpc.toml";
-  std::optional<std::string> old_tmpdir_;
 };
 
 TEST_F(SharedTemp, TheFileLivesInAFolderOfTheUsersOwn) {
-  EXPECT_EQ(frpc_config_folder(), own_);
+  EXPECT_EQ(frpc_config_folders().temporary, own_);
+  EXPECT_EQ(frpc_config_folders().runtime, std::nullopt);
   auto written = write_frpc_config(text);
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_EQ(written.value(), file_);
@@ -84,9 +154,62 @@ TEST_F(SharedTemp, TheFileLivesInAFolderOfTheUsersOwn) {
   EXPECT_EQ(std::distance(fs::directory_iterator(own_), fs::directory_iterator()), 1);
 
   setenv("TMPDIR", "", 1);
-  EXPECT_EQ(frpc_config_folder(), "/tmp/mirthwick-" + std::to_string(geteuid()));
+  EXPECT_EQ(frpc_config_folders().temporary, "/tmp/mirthwick-" + std::to_string(geteuid()));
   setenv("TMPDIR", (tmp_ + "/").c_str(), 1);
-  EXPECT_EQ(frpc_config_folder(), own_);
+  EXPECT_EQ(frpc_config_folders().temporary, own_);
+  setenv("XDG_RUNTIME_DIR", "/run/user/7/", 1);
+  EXPECT_EQ(frpc_config_folders().runtime, "/run/user/7/mirthwick");
+  setenv("XDG_RUNTIME_DIR", "run/user/7", 1);
+  EXPECT_EQ(frpc_config_folders().runtime, std::nullopt);
+  setenv("XDG_RUNTIME_DIR", "", 1);
+  EXPECT_EQ(frpc_config_folders().runtime, std::nullopt);
+}
+
+// The runtime folder holds the file where it can be had; where it cannot,
+// the temporary folder does.
+TEST_F(SharedTemp, TheRuntimeFolderComesFirstElseTheTemporaryOne) {
+  const std::string runtime = tmp_ + "/runtime";
+  const std::string runtime_own = runtime + "/mirthwick";
+  auto runtime_of = [&](uid_t uid) { return mkdir(runtime.c_str(), 0700) == 0 && give(runtime, uid); };
+  struct Case {
+    const char* name;
+    std::optional<std::string> variable;  // XDG_RUNTIME_DIR
+    std::function<bool(uid_t writer)> plant;
+    bool in_runtime;
+  };
+  const Case cases[] = {
+      {"a runtime folder of the user's", runtime, runtime_of, true},
+      {"no XDG_RUNTIME_DIR", std::nullopt, runtime_of, false},
+      // Named from the working folder (the shared one), it would be found.
+      {"a relative XDG_RUNTIME_DIR", "runtime", runtime_of, false},
+      {"a missing runtime folder", runtime, [](uid_t) { return true; }, false},
+      {"another user's folder at the runtime folder's mirthwick", runtime,
+       [&](uid_t uid) { return runtime_of(uid) && mkdir(runtime_own.c_str(), 0700) == 0 && give_away(runtime_own); },
+       false},
+  };
+  struct BackTo {
+    fs::path working;
+    ~BackTo() { fs::current_path(working); }
+  } back{fs::current_path()};
+  fs::current_path(tmp_);
+  for (uid_t uid : writers()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", written as uid " + std::to_string(uid));
+      empty_shared();
+      if (!c.plant(uid)) GTEST_SKIP() << "cannot give a folder to uid " << other_uid;
+      if (c.variable) {
+        setenv("XDG_RUNTIME_DIR", c.variable->c_str(), 1);
+      } else {
+        unsetenv("XDG_RUNTIME_DIR");
+      }
+
+      auto written = write_as(uid, text);
+      ASSERT_TRUE(written.ok()) << written.error();
+      EXPECT_EQ(written.value(), (c.in_runtime ? runtime_own : own_of(uid)) + "/mirthwick_frpc.toml");
+      expect_own_file(written.value(), uid);
+      if (!c.in_runtime) EXPECT_TRUE(!fs::exists(runtime_own) || fs::is_empty(runtime_own));
+    }
+  }
 }
 
 // What another user (or an old run) left at the old fixed name, or at the
@@ -149,52 +272,130 @@ TEST_F(SharedTemp, WhatLiesAtTheOldNameOrTheFilesNameIsLeftAlone) {
   }
 }
 
-// A folder at our folder's name that is not ours alone is refused with the
-// reason, and nothing is written into it or through it.
-TEST_F(SharedTemp, AForeignOrLooseFolderIsRefused) {
+// Whatever holds our folder's name that is not a folder of ours alone stays
+// exactly as it is, and the file goes into a fresh folder of ours beside it.
+TEST_F(SharedTemp, ATakenFolderNameGetsAFreshFolderBesideIt) {
   const std::string elsewhere = tmp_ + "/elsewhere";
   struct Case {
     const char* name;
-    std::function<bool()> plant;
-    std::string reason;
-    std::string written_into;  // the folder a faulty write would land in
+    std::function<bool(const std::string& at, uid_t writer)> plant;
   };
-  const std::string not_real = own_ + " 不是真实的文件夹";
   const Case cases[] = {
-      {"link to a folder of ours",
-       [&] { return mkdir(elsewhere.c_str(), 0700) == 0 && symlink(elsewhere.c_str(), own_.c_str()) == 0; }, not_real,
-       elsewhere},
-      {"FIFO", [&] { return mkfifo(own_.c_str(), 0666) == 0; }, not_real, ""},
-      {"another user's file", [&] { std::ofstream(own_) << "x"; return give_away(own_); }, not_real, ""},
-      {"another user's folder", [&] { return mkdir(own_.c_str(), 0700) == 0 && give_away(own_); },
-       own_ + " 不属于当前用户", own_},
-      {"our folder open to the group", [&] { return mkdir(own_.c_str(), 0700) == 0 && chmod(own_.c_str(), 0750) == 0; },
-       own_ + " 允许其他用户访问", own_},
-      {"our folder open to others", [&] { return mkdir(own_.c_str(), 0700) == 0 && chmod(own_.c_str(), 0701) == 0; },
-       own_ + " 允许其他用户访问", own_},
+      {"another user's link to a folder of the user's",
+       [&](const std::string& at, uid_t writer) {
+         return plant_folder(elsewhere, 0700, writer) && symlink(elsewhere.c_str(), at.c_str()) == 0 && give_away(at);
+       }},
+      {"another user's FIFO",
+       [&](const std::string& at, uid_t) { return mkfifo(at.c_str(), 0666) == 0 && give_away(at); }},
+      {"another user's file",
+       [&](const std::string& at, uid_t) {
+         std::ofstream(at) << "their text";
+         return chmod(at.c_str(), 0644) == 0 && give_away(at);
+       }},
+      {"another user's folder", [](const std::string& at, uid_t) { return plant_folder(at, 0700, other_uid); }},
+      {"the user's folder open to the group", [](const std::string& at, uid_t w) { return plant_folder(at, 0770, w); }},
+      {"the user's folder open to others", [](const std::string& at, uid_t w) { return plant_folder(at, 0701, w); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(own_);
-    fs::remove_all(elsewhere);
-    if (!c.plant()) GTEST_SKIP() << "cannot give a file to uid " << other_uid;
-    // Holds both ends of a FIFO, so that a faulty open would not wait.
-    int holder = S_ISFIFO(lstat_of(own_).st_mode) ? open(own_.c_str(), O_RDWR | O_NONBLOCK) : -1;
+  for (uid_t uid : writers()) {
+    const std::string at = own_of(uid);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", written as uid " + std::to_string(uid));
+      empty_shared();
+      if (!c.plant(at, uid)) GTEST_SKIP() << "cannot give a file to uid " << other_uid;
+      const struct stat before = lstat_of(at);
+      // Holds both ends of a FIFO, so that a faulty open would not wait.
+      int holder = S_ISFIFO(before.st_mode) ? open(at.c_str(), O_RDWR | O_NONBLOCK) : -1;
 
-    auto written = write_frpc_config(text);
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), c.reason);
-    if (!c.written_into.empty()) {
-      EXPECT_EQ(std::distance(fs::directory_iterator(c.written_into), fs::directory_iterator()), 0);
+      auto written = write_as(uid, text);
+      ASSERT_TRUE(written.ok()) << written.error();
+      const std::string fresh = fs::path(written.value()).parent_path();
+      EXPECT_EQ(fs::path(fresh).parent_path(), tmp_);
+      EXPECT_EQ(fresh.rfind(at + "-", 0), 0u) << fresh;
+      EXPECT_EQ(fresh.size(), at.size() + 7) << fresh;
+      EXPECT_EQ(written.value(), fresh + "/mirthwick_frpc.toml");
+      expect_own_file(written.value(), uid);
+
+      const struct stat after = lstat_of(at);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      if (S_ISREG(after.st_mode)) EXPECT_EQ(read_file(at), "their text");
+      if (S_ISDIR(after.st_mode)) EXPECT_TRUE(fs::is_empty(at));
+      if (S_ISLNK(after.st_mode)) EXPECT_TRUE(fs::is_empty(elsewhere));
+      if (holder >= 0) {
+        char byte;
+        EXPECT_LE(read(holder, &byte, 1), 0) << "the FIFO was written to";
+        close(holder);
+      }
     }
-    if (holder >= 0) close(holder);
   }
+}
 
-  fs::remove_all(own_);
-  setenv("TMPDIR", (tmp_ + "/missing").c_str(), 1);
-  auto missing = write_frpc_config(text);
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+// Where no folder can be made, the text names the folder and the reason:
+// for a name that is taken, why it is refused and why no folder could be
+// made beside it.
+TEST_F(SharedTemp, WhereNoFolderCanBeMadeTheTextNamesItAndWhy) {
+  const std::string missing = tmp_ + "/missing";
+  const std::string closed = tmp_ + "/closed";  // open to all, writable by root alone
+  using Plant = std::function<bool(const std::string& at, uid_t writer)>;
+  // The closed TMPDIR, with what `taken` puts at the writer's name.
+  auto closed_with = [&](Plant taken) {
+    return [&, taken](uid_t writer) {
+      const std::string at = closed + "/mirthwick-" + std::to_string(writer);
+      return mkdir(closed.c_str(), 0755) == 0 && taken(at, writer) && chmod(closed.c_str(), 0555) == 0;
+    };
+  };
+  const std::string denied = "Permission denied (os error 13)";
+  auto nothing_beside = [&](std::string refused) {
+    return [=](const std::string& at) { return at + refused + "; " + at + "-XXXXXX: " + denied; };
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(uid_t writer)> plant;
+    std::string tmpdir;
+    bool as_root;  // whether root meets the failure too
+    std::function<std::string(const std::string& at)> reason;  // for `at`, "<TMPDIR>/mirthwick-<uid>"
+    std::optional<std::string> runtime = std::nullopt;          // XDG_RUNTIME_DIR
+  };
+  const Case cases[] = {
+      {"a missing TMPDIR", [](uid_t) { return true; }, missing, true,
+       [](const std::string& at) { return at + ": No such file or directory (os error 2)"; }},
+      // Only the temporary road's failure is told.
+      {"a missing TMPDIR and a missing runtime folder", [](uid_t) { return true; }, missing, true,
+       [](const std::string& at) { return at + ": No such file or directory (os error 2)"; }, missing},
+      {"a TMPDIR the user may not write", closed_with([](const std::string&, uid_t) { return true; }), closed, false,
+       [&](const std::string& at) { return at + ": " + denied; }},
+      {"... with another user's folder at the name",
+       closed_with([](const std::string& at, uid_t) { return plant_folder(at, 0700, other_uid); }), closed, false,
+       nothing_beside(": " + denied)},
+      {"... with another user's folder open to all at the name",
+       closed_with([](const std::string& at, uid_t) { return plant_folder(at, 0755, other_uid); }), closed, false,
+       nothing_beside(" 不属于当前用户")},
+      {"... with a link at the name",
+       closed_with([](const std::string& at, uid_t) { return symlink("/", at.c_str()) == 0; }), closed, false,
+       nothing_beside(" 不是真实的文件夹")},
+      {"... with the user's folder open to the group at the name",
+       closed_with([](const std::string& at, uid_t w) { return plant_folder(at, 0770, w); }), closed, false,
+       nothing_beside(" 允许其他用户访问")},
+  };
+  for (uid_t uid : writers()) {
+    for (const auto& c : cases) {
+      if (uid == 0 && !c.as_root) continue;
+      SCOPED_TRACE(std::string(c.name) + ", written as uid " + std::to_string(uid));
+      if (fs::exists(closed)) fs::permissions(closed, fs::perms::owner_all);
+      empty_shared();
+      if (!c.plant(uid)) GTEST_SKIP() << "cannot give a folder to uid " << other_uid;
+      setenv("TMPDIR", c.tmpdir.c_str(), 1);
+      if (c.runtime) setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+
+      auto written = write_as(uid, text);
+      setenv("TMPDIR", tmp_.c_str(), 1);
+      unsetenv("XDG_RUNTIME_DIR");
+      ASSERT_FALSE(written.ok()) << written.value();
+      EXPECT_EQ(written.error(), c.reason(c.tmpdir + "/mirthwick-" + std::to_string(uid)));
+    }
+  }
+  if (fs::exists(closed)) fs::permissions(closed, fs::perms::owner_all);
 }
 
 }  // namespace

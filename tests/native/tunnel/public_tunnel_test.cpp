@@ -52,6 +52,12 @@ std::string http_get(std::uint16_t port, const std::string& host = "x") {
       .bytes;
 }
 
+// The whole text of a file ("" if there is none).
+std::string text_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The command line of the frpc that the tunnel holds, its words joined by
 // blanks ("" when it holds none).
 std::string frpc_command_line(RoomService& service) {
@@ -62,10 +68,18 @@ std::string frpc_command_line(RoomService& service) {
     if (child) pid = child->process()->pid();
   }
   if (pid == 0) return "";
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  std::string words((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string words = text_of("/proc/" + std::to_string(pid) + "/cmdline");
   std::replace(words.begin(), words.end(), '\0', ' ');
   return words;
+}
+
+// The file that frpc was told to read: the word after "-c" ("" if none).
+std::string frpc_config_argument(RoomService& service) {
+  const std::string line = frpc_command_line(service);
+  const std::size_t at = line.find(" -c ");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + 4;
+  return line.substr(start, line.find(' ', start) - start);
 }
 
 // Characters of UTF-8 text: the bytes that do not continue a character.
@@ -210,7 +224,8 @@ TEST_F(PublicTunnel, FileAndStartFailuresGiveTheSystemsText) {
   RoomService service;
   setenv("TMPDIR", (frpc.path() + "/missing-folder").c_str(), 1);
   Answer unwritable = start_tunnel(service, tcp_config(19526));
-  EXPECT_EQ(unwritable.payload, "写入 frpc 临时配置文件失败: No such file or directory (os error 2)");
+  EXPECT_EQ(unwritable.payload, "写入 frpc 临时配置文件失败: " + frpc.path() + "/missing-folder/mirthwick-" +
+                                    std::to_string(geteuid()) + ": No such file or directory (os error 2)");
 
   setenv("TMPDIR", frpc.path().c_str(), 1);
   std::string plain = test::make_temp_folder();
@@ -224,9 +239,10 @@ TEST_F(PublicTunnel, FileAndStartFailuresGiveTheSystemsText) {
 
 // Another user of the machine was first in the shared temporary folder:
 // what they put at the old fixed name is neither followed, opened nor
-// written, and frpc reads the file in the user's own folder; a folder at
-// that folder's name that is not the user's alone stops the command.
-TEST_F(PublicTunnel, TheSharedTemporaryFolderHoldsNothingOfOursButOurFolder) {
+// written, and frpc reads the file in the user's own folder; where a folder
+// at that folder's name is not the user's alone, frpc reads the file in a
+// fresh folder of the user's beside it, and that folder is left as it is.
+TEST_F(PublicTunnel, TheSharedTemporaryFolderHoldsNothingOfOursButOurFolders) {
   signal(SIGPIPE, SIG_IGN);
   const std::string old_path = frpc.path() + "/mirthwick_frpc.toml";
   const std::string outside = frpc.path() + "/their-file";
@@ -268,24 +284,43 @@ TEST_F(PublicTunnel, TheSharedTemporaryFolderHoldsNothingOfOursButOurFolder) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    std::ifstream in(outside);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "their text");
+    EXPECT_EQ(text_of(outside), "their text");
   }
 
-  std::filesystem::remove_all(folder);
-  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  ASSERT_EQ(lchown(folder.c_str(), 65534, 65534), 0);
-  Answer foreign = start_tunnel(service, tcp_config(19527));
-  EXPECT_EQ(foreign.payload, "写入 frpc 临时配置文件失败: " + folder + " 不属于当前用户");
-  EXPECT_FALSE(holds_tunnel(service));
-  EXPECT_TRUE(test::port_refuses(19526)) << "the earlier tunnel still forwards";
-  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  struct Taken {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+  } taken[] = {
+      {"another user's folder", 65534, 0700},
+      {"the user's folder open to the group", geteuid(), 0770},
+  };
+  std::uint16_t remote = 19527;
+  for (const auto& t : taken) {
+    SCOPED_TRACE(t.name);
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), t.mode), 0);
+    ASSERT_EQ(lchown(folder.c_str(), t.owner, t.owner == geteuid() ? getegid() : t.owner), 0);
 
-  ASSERT_EQ(lchown(folder.c_str(), geteuid(), getegid()), 0);
-  ASSERT_EQ(chmod(folder.c_str(), 0770), 0);
-  Answer loose = start_tunnel(service, tcp_config(19527));
-  EXPECT_EQ(loose.payload, "写入 frpc 临时配置文件失败: " + folder + " 允许其他用户访问");
-  EXPECT_TRUE(std::filesystem::is_empty(folder));
+    Answer a = start_tunnel(service, tcp_config(remote));
+    ASSERT_TRUE(a.ok) << a.payload;
+    EXPECT_TRUE(test::port_refuses(remote - 1)) << "the earlier tunnel still forwards";
+    const std::string config = frpc_config_argument(service);
+    const std::filesystem::path fresh = std::filesystem::path(config).parent_path();
+    EXPECT_EQ(fresh.string().rfind(folder + "-", 0), 0u) << config;
+    EXPECT_EQ(fresh.parent_path(), frpc.path());
+    EXPECT_EQ(config, fresh.string() + "/mirthwick_frpc.toml");
+    EXPECT_NE(text_of(config).find("remotePort = " + std::to_string(remote) + "\n"), std::string::npos);
+    EXPECT_EQ(http_get(remote).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+
+    struct stat after {};
+    ASSERT_EQ(lstat(folder.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, t.owner);
+    EXPECT_EQ(after.st_mode & 07777, t.mode);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    ++remote;
+  }
 }
 
 // A line of frpc's output that is not UTF-8 ends what that stream says, not
