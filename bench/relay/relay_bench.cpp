@@ -7,7 +7,12 @@
 // relay's peak memory, texts lost (sent and never received), and our/Node
 // ratios.
 //
+// Both relays are reached at the room's LAN address, and the clients come
+// from the --from addresses in turn, as the devices of a room would: the
+// relay refuses more than 64 connections from one address.
+//
 //   relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]
+//               [--from ADDR,ADDR...]
 //   (inside netns-run)
 #include <signal.h>
 #include <spawn.h>
@@ -29,6 +34,9 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/json.hpp>
+
+#include "lan_room/accept_loop.hpp"
 
 extern char** environ;
 
@@ -97,11 +105,20 @@ struct Client {
 // Texts the host may have sent and not yet seen come back.
 constexpr std::size_t send_window = 64;
 
-asio::awaitable<void> connect(Client& c, std::uint16_t port, std::atomic<int>& ready) {
-  auto [ec] = co_await beast::get_lowest_layer(c.ws).async_connect(
-      tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), nothrow);
-  if (!ec) beast::get_lowest_layer(c.ws).socket().set_option(tcp::no_delay(true), ec);
-  if (!ec) std::tie(ec) = co_await c.ws.async_handshake("127.0.0.1", "/", nothrow);
+// Where the clients of a case connect from and to.
+struct Addresses {
+  asio::ip::address relay;
+  std::vector<asio::ip::address> from;
+};
+
+asio::awaitable<void> connect(Client& c, asio::ip::address from, tcp::endpoint relay, std::atomic<int>& ready) {
+  auto& socket = beast::get_lowest_layer(c.ws).socket();
+  boost::system::error_code ec;
+  socket.open(tcp::v4(), ec);
+  if (!ec) socket.bind(tcp::endpoint(from, 0), ec);
+  if (!ec) std::tie(ec) = co_await socket.async_connect(relay, nothrow);
+  if (!ec) socket.set_option(tcp::no_delay(true), ec);
+  if (!ec) std::tie(ec) = co_await c.ws.async_handshake(relay.address().to_string(), "/", nothrow);
   if (ec) std::fprintf(stderr, "connect: %s\n", ec.message().c_str());
   ++ready;
 }
@@ -156,7 +173,8 @@ struct Result {
   long lost = 0;
 };
 
-Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, double rate, double seconds) {
+Result run_case(const Addresses& at, std::uint16_t port, pid_t relay, int clients, std::size_t size, double rate,
+                double seconds) {
   asio::io_context io;
   auto guard = asio::make_work_guard(io);
   std::vector<std::thread> threads;
@@ -166,7 +184,9 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
   std::atomic<int> ready{0};
   for (int i = 0; i < clients; ++i) {
     all.push_back(std::make_unique<Client>(io));
-    asio::co_spawn(all.back()->ws.get_executor(), connect(*all.back(), port, ready), asio::detached);
+    asio::co_spawn(all.back()->ws.get_executor(),
+                   connect(*all.back(), at.from[i % at.from.size()], tcp::endpoint(at.relay, port), ready),
+                   asio::detached);
   }
   while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   for (auto& c : all) asio::co_spawn(c->ws.get_executor(), read_loop(*c), asio::detached);
@@ -215,22 +235,57 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
   return r;
 }
 
+// The address the room gives its guests: the host of its "ws://ADDR:PORT".
+asio::ip::address room_address(const std::string& reply) {
+  std::string url(boost::json::parse(reply).at("value").at("wsUrl").as_string());
+  std::string host = url.substr(url.find("//") + 2);
+  return asio::ip::make_address(host.substr(0, host.rfind(':')));
+}
+
+std::vector<asio::ip::address> parse_addresses(const std::string& list) {
+  std::vector<asio::ip::address> out;
+  for (std::size_t at = 0; at <= list.size();) {
+    std::size_t end = std::min(list.find(',', at), list.size());
+    out.push_back(asio::ip::make_address(list.substr(at, end - at)));
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]\n");
+    std::fprintf(stderr,
+                 "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]"
+                 " [--from ADDR,ADDR...]\n");
     return 2;
   }
   double seconds = 2;
   int only_clients = 0;  // --clients N and --size S run that row only
   std::size_t only_size = 0;
+  Addresses at;
   for (int i = 3; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--from") == 0) at.from = parse_addresses(argv[i + 1]);
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--clients") == 0) only_clients = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--size") == 0) only_size = static_cast<std::size_t>(std::atol(argv[i + 1]));
   }
   signal(SIGPIPE, SIG_IGN);
+
+  // The relay would refuse clients beyond its caps: check that they fit.
+  const std::size_t most = only_clients ? static_cast<std::size_t>(only_clients) : 200;
+  const std::size_t sources = std::max<std::size_t>(at.from.size(), 1);
+  if (std::ranges::any_of(at.from, [](const auto& a) { return a.is_loopback(); })) {
+    std::fprintf(stderr, "relay_bench: --from takes LAN addresses; loopback is the tunnel's share\n");
+    return 2;
+  }
+  if (most > mirthwick::connections_per_port || (most + sources - 1) / sources > mirthwick::connections_per_address) {
+    std::fprintf(stderr,
+                 "relay_bench: %zu clients from %zu addresses pass the relay's caps (%zu a port, %zu an address)\n",
+                 most, sources, mirthwick::connections_per_port, mirthwick::connections_per_address);
+    return 2;
+  }
 
   Child ours = spawn({argv[1]});
   read_line(ours.out);  // ready line
@@ -241,6 +296,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "start_host_room: %s", started.c_str());
     return 1;
   }
+  at.relay = room_address(started);
+  if (at.relay.is_loopback()) {
+    std::fprintf(stderr, "relay_bench: the room is on loopback; run it inside netns-run\n");
+    return 1;
+  }
+  if (at.from.empty()) at.from.push_back(at.relay);  // where the kernel would connect from
   Child node = spawn({"node", argv[2], "9600"});
   read_line(node.out);  // "ready"
 
@@ -252,8 +313,8 @@ int main(int argc, char** argv) {
     for (std::size_t size : {std::size_t{1024}, std::size_t{16384}}) {
       if (only_size && size != only_size) continue;
       for (double rate : {20.0, 0.0}) {
-        Result a = run_case(9527, ours.pid, clients, size, rate, seconds);
-        Result b = run_case(9600, node.pid, clients, size, rate, seconds);
+        Result a = run_case(at, 9527, ours.pid, clients, size, rate, seconds);
+        Result b = run_case(at, 9600, node.pid, clients, size, rate, seconds);
         std::printf("%-7d %-6zu %-9s | %12.0f %8.2f %8.2f %9ld %6ld | %12.0f %8.2f %8.2f %9ld %6ld | %6.2f\n", clients,
                     size, rate > 0 ? "20/s" : "flat out", a.delivered_per_s, a.p50, a.p99, a.rss, a.lost,
                     b.delivered_per_s, b.p50, b.p99, b.rss, b.lost,
