@@ -7,7 +7,14 @@
 // relay's peak memory, texts lost (sent and never received), and our/Node
 // ratios.
 //
+// Both relays are reached at the room's LAN address, and the clients come
+// from the --from addresses in turn, as the devices of a room would: the
+// relay refuses more than 64 connections from one address. A client that
+// cannot connect, or that a relay drops, fails the run (exit 1) with no
+// table: its texts would count as lost.
+//
 //   relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]
+//               [--from ADDR,ADDR...]
 //   (inside netns-run)
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,6 +37,9 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/json.hpp>
+
+#include "lan_room/accept_loop.hpp"
 
 extern char** environ;
 
@@ -92,25 +103,51 @@ struct Client {
   // The host's flat-out window: woken by each echo of its own texts.
   std::unique_ptr<asio::steady_timer> window;
   std::size_t echoed = 0;
+  // Set (after `why`) when it could not connect, or its connection ended
+  // before the bench closed it.
+  std::atomic<bool> failed{false};
+  std::string why;
 };
+
+void fail(Client& c, std::string why) {
+  c.why = std::move(why);
+  c.failed = true;
+}
 
 // Texts the host may have sent and not yet seen come back.
 constexpr std::size_t send_window = 64;
 
-asio::awaitable<void> connect(Client& c, std::uint16_t port, std::atomic<int>& ready) {
-  auto [ec] = co_await beast::get_lowest_layer(c.ws).async_connect(
-      tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), nothrow);
-  if (!ec) beast::get_lowest_layer(c.ws).socket().set_option(tcp::no_delay(true), ec);
-  if (!ec) std::tie(ec) = co_await c.ws.async_handshake("127.0.0.1", "/", nothrow);
-  if (ec) std::fprintf(stderr, "connect: %s\n", ec.message().c_str());
+// Where the clients of a case connect from and to.
+struct Addresses {
+  asio::ip::address relay;
+  std::vector<asio::ip::address> from;
+};
+
+asio::awaitable<void> connect(Client& c, asio::ip::address from, tcp::endpoint relay, std::atomic<int>& ready) {
+  auto& socket = beast::get_lowest_layer(c.ws).socket();
+  boost::system::error_code ec;
+  socket.open(tcp::v4(), ec);
+  if (!ec) socket.bind(tcp::endpoint(from, 0), ec);
+  if (!ec) std::tie(ec) = co_await socket.async_connect(relay, nothrow);
+  if (!ec) socket.set_option(tcp::no_delay(true), ec);
+  if (!ec) std::tie(ec) = co_await c.ws.async_handshake(relay.address().to_string(), "/", nothrow);
+  if (ec) fail(c, "connect: " + ec.message());
   ++ready;
 }
 
-asio::awaitable<void> read_loop(Client& c) {
+asio::awaitable<void> read_loop(Client& c, const std::atomic<bool>& closing) {
   beast::flat_buffer buffer;
   while (true) {
     auto [ec, n] = co_await c.ws.async_read(buffer, nothrow);
-    if (ec) co_return;
+    if (ec && closing) co_return;
+    if (ec == beast::websocket::error::closed) {
+      fail(c, "closed by the relay: " + std::to_string(c.ws.reason().code) + " " + c.ws.reason().reason.c_str());
+      co_return;
+    }
+    if (ec) {
+      fail(c, "read: " + ec.message());
+      co_return;
+    }
     auto text = beast::buffers_to_string(buffer.data());
     buffer.consume(buffer.size());
     auto sent = std::strtoll(text.c_str(), nullptr, 10);
@@ -131,9 +168,11 @@ asio::awaitable<void> send_loop(Client& host, std::size_t size, double rate, Clo
   host.ws.text(true);
   std::string pad(size, 'x');
   while (Clock::now() < until) {
-    while (rate <= 0 && sent - host.echoed >= send_window) {
-      host.window->expires_at(Clock::time_point::max());
+    if (rate <= 0 && sent - host.echoed >= send_window) {
+      // Woken by an echo; or by the end of the run, if the echoes stopped.
+      host.window->expires_at(until);
       co_await host.window->async_wait(nothrow);
+      continue;
     }
     std::string text = std::to_string(Clock::now().time_since_epoch().count()) + ";" + pad;
     text.resize(size);
@@ -154,9 +193,20 @@ struct Result {
   double p50 = 0, p99 = 0;
   long rss = 0;
   long lost = 0;
+  // Why the case has no figures: some client was refused or dropped.
+  std::string failure;
 };
 
-Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, double rate, double seconds) {
+// "N of M clients failed (the first one's reason)", or "" if none did.
+std::string failures(const std::vector<std::unique_ptr<Client>>& all) {
+  auto failed = std::ranges::count_if(all, [](const auto& c) { return c->failed.load(); });
+  if (failed == 0) return {};
+  auto first = std::ranges::find_if(all, [](const auto& c) { return c->failed.load(); });
+  return std::to_string(failed) + " of " + std::to_string(all.size()) + " clients failed (" + (*first)->why + ")";
+}
+
+Result run_case(const Addresses& at, std::uint16_t port, pid_t relay, int clients, std::size_t size, double rate,
+                double seconds) {
   asio::io_context io;
   auto guard = asio::make_work_guard(io);
   std::vector<std::thread> threads;
@@ -166,11 +216,31 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
   std::atomic<int> ready{0};
   for (int i = 0; i < clients; ++i) {
     all.push_back(std::make_unique<Client>(io));
-    asio::co_spawn(all.back()->ws.get_executor(), connect(*all.back(), port, ready), asio::detached);
+    asio::co_spawn(all.back()->ws.get_executor(),
+                   connect(*all.back(), at.from[i % at.from.size()], tcp::endpoint(at.relay, port), ready),
+                   asio::detached);
   }
+  std::atomic<bool> closing{false};
+  auto close_all = [&] {
+    closing = true;
+    for (auto& c : all) {
+      asio::post(c->ws.get_executor(), [&c] { beast::get_lowest_layer(c->ws).close(); });
+    }
+    guard.reset();
+    for (auto& t : threads) t.join();
+  };
+  Result r;
   while (ready < clients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  for (auto& c : all) asio::co_spawn(c->ws.get_executor(), read_loop(*c), asio::detached);
+  if (r.failure = failures(all); !r.failure.empty()) {
+    close_all();
+    return r;
+  }
+  for (auto& c : all) asio::co_spawn(c->ws.get_executor(), read_loop(*c, closing), asio::detached);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every client subscribed
+  if (r.failure = failures(all); !r.failure.empty()) {
+    close_all();
+    return r;
+  }
 
   all[0]->window = std::make_unique<asio::steady_timer>(all[0]->ws.get_executor());
   std::atomic<std::size_t> sent{0};
@@ -190,13 +260,10 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
     peak = std::max(peak, rss_kib(relay));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  for (auto& c : all) {
-    asio::post(c->ws.get_executor(), [&c] { beast::get_lowest_layer(c->ws).close(); });
-  }
-  guard.reset();
-  for (auto& t : threads) t.join();
+  r.failure = failures(all);
+  close_all();
+  if (!r.failure.empty()) return r;
 
-  Result r;
   std::vector<double> lat;
   std::size_t total = 0;
   for (auto& c : all) {
@@ -215,22 +282,66 @@ Result run_case(std::uint16_t port, pid_t relay, int clients, std::size_t size, 
   return r;
 }
 
+__attribute__((format(printf, 1, 2))) std::string format(const char* f, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, f);
+  std::vsnprintf(line, sizeof line, f, args);
+  va_end(args);
+  return line;
+}
+
+// The address the room gives its guests: the host of its "ws://ADDR:PORT".
+asio::ip::address room_address(const std::string& reply) {
+  std::string url(boost::json::parse(reply).at("value").at("wsUrl").as_string());
+  std::string host = url.substr(url.find("//") + 2);
+  return asio::ip::make_address(host.substr(0, host.rfind(':')));
+}
+
+std::vector<asio::ip::address> parse_addresses(const std::string& list) {
+  std::vector<asio::ip::address> out;
+  for (std::size_t at = 0; at <= list.size();) {
+    std::size_t end = std::min(list.find(',', at), list.size());
+    out.push_back(asio::ip::make_address(list.substr(at, end - at)));
+    at = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]\n");
+    std::fprintf(stderr,
+                 "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]"
+                 " [--from ADDR,ADDR...]\n");
     return 2;
   }
   double seconds = 2;
   int only_clients = 0;  // --clients N and --size S run that row only
   std::size_t only_size = 0;
+  Addresses at;
   for (int i = 3; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--from") == 0) at.from = parse_addresses(argv[i + 1]);
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
     if (std::strcmp(argv[i], "--clients") == 0) only_clients = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--size") == 0) only_size = static_cast<std::size_t>(std::atol(argv[i + 1]));
   }
   signal(SIGPIPE, SIG_IGN);
+
+  // The relay would refuse clients beyond its caps: check that they fit.
+  const std::size_t most = only_clients ? static_cast<std::size_t>(only_clients) : 200;
+  const std::size_t sources = std::max<std::size_t>(at.from.size(), 1);
+  if (std::ranges::any_of(at.from, [](const auto& a) { return a.is_loopback(); })) {
+    std::fprintf(stderr, "relay_bench: --from takes LAN addresses; loopback is the tunnel's share\n");
+    return 2;
+  }
+  if (most > mirthwick::connections_per_port || (most + sources - 1) / sources > mirthwick::connections_per_address) {
+    std::fprintf(stderr,
+                 "relay_bench: %zu clients from %zu addresses pass the relay's caps (%zu a port, %zu an address)\n",
+                 most, sources, mirthwick::connections_per_port, mirthwick::connections_per_address);
+    return 2;
+  }
 
   Child ours = spawn({argv[1]});
   read_line(ours.out);  // ready line
@@ -241,31 +352,48 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "start_host_room: %s", started.c_str());
     return 1;
   }
+  at.relay = room_address(started);
+  if (at.relay.is_loopback()) {
+    std::fprintf(stderr, "relay_bench: the room is on loopback; run it inside netns-run\n");
+    return 1;
+  }
+  if (at.from.empty()) at.from.push_back(at.relay);  // where the kernel would connect from
   Child node = spawn({"node", argv[2], "9600"});
   read_line(node.out);  // "ready"
 
-  std::printf("%-7s %-6s %-9s | %12s %8s %8s %9s %6s | %12s %8s %8s %9s %6s | %6s\n", "clients", "size", "rate",
-              "ours msg/s", "p50 ms", "p99 ms", "RSS KiB", "lost", "node msg/s", "p50 ms", "p99 ms", "RSS KiB", "lost",
-              "ratio");
+  auto stop_relays = [&] {
+    kill(node.pid, SIGTERM);
+    std::fclose(ours.in);
+    waitpid(ours.pid, nullptr, 0);
+    waitpid(node.pid, nullptr, 0);
+  };
+  // Printed once every case has its figures: a refused client leaves none.
+  std::string table = format("%-7s %-6s %-9s | %12s %8s %8s %9s %6s | %12s %8s %8s %9s %6s | %6s\n", "clients", "size",
+                             "rate", "ours msg/s", "p50 ms", "p99 ms", "RSS KiB", "lost", "node msg/s", "p50 ms",
+                             "p99 ms", "RSS KiB", "lost", "ratio");
   for (int clients : {2, 20, 200}) {
     if (only_clients && clients != only_clients) continue;
     for (std::size_t size : {std::size_t{1024}, std::size_t{16384}}) {
       if (only_size && size != only_size) continue;
       for (double rate : {20.0, 0.0}) {
-        Result a = run_case(9527, ours.pid, clients, size, rate, seconds);
-        Result b = run_case(9600, node.pid, clients, size, rate, seconds);
-        std::printf("%-7d %-6zu %-9s | %12.0f %8.2f %8.2f %9ld %6ld | %12.0f %8.2f %8.2f %9ld %6ld | %6.2f\n", clients,
-                    size, rate > 0 ? "20/s" : "flat out", a.delivered_per_s, a.p50, a.p99, a.rss, a.lost,
-                    b.delivered_per_s, b.p50, b.p99, b.rss, b.lost,
-                    b.delivered_per_s > 0 ? a.delivered_per_s / b.delivered_per_s : 0.0);
-        std::fprintf(stderr, "  (host sent %.0f/s through ours, %.0f/s through node)\n", a.sent_per_s, b.sent_per_s);
-        std::fflush(stdout);
+        const char* pace = rate > 0 ? "20/s" : "flat out";
+        Result a = run_case(at, 9527, ours.pid, clients, size, rate, seconds);
+        Result b = a.failure.empty() ? run_case(at, 9600, node.pid, clients, size, rate, seconds) : Result{};
+        if (!a.failure.empty() || !b.failure.empty()) {
+          std::fprintf(stderr, "relay_bench: %d clients, %zu B, %s, through %s: %s; no table\n", clients, size, pace,
+                       a.failure.empty() ? "node" : "ours", (a.failure.empty() ? b : a).failure.c_str());
+          stop_relays();
+          return 1;
+        }
+        table += format("%-7d %-6zu %-9s | %12.0f %8.2f %8.2f %9ld %6ld | %12.0f %8.2f %8.2f %9ld %6ld | %6.2f\n",
+                        clients, size, pace, a.delivered_per_s, a.p50, a.p99, a.rss, a.lost, b.delivered_per_s, b.p50,
+                        b.p99, b.rss, b.lost, b.delivered_per_s > 0 ? a.delivered_per_s / b.delivered_per_s : 0.0);
+        std::fprintf(stderr, "  %d clients, %zu B, %s: host sent %.0f/s through ours, %.0f/s through node\n", clients,
+                     size, pace, a.sent_per_s, b.sent_per_s);
       }
     }
   }
-  kill(node.pid, SIGTERM);
-  std::fclose(ours.in);
-  waitpid(ours.pid, nullptr, 0);
-  waitpid(node.pid, nullptr, 0);
+  std::fputs(table.c_str(), stdout);
+  stop_relays();
   return 0;
 }
