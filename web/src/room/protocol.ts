@@ -72,6 +72,10 @@ function admits(peer: Peer, state: RoomState, id: string): boolean {
   return !isSeated(state, id) && !state.locked && !isFull(peer, state);
 }
 
+/** A guest missing from a state the host has sent (an empty one is the guest's own: nothing came yet). */
+const isAbsentGuest = (peer: Peer, state: RoomState): boolean =>
+  !peer.isHost && state.players.length > 0 && !isSeated(state, peer.playerId);
+
 /** Why a room takes nobody new. */
 export type Refusal = 'locked' | 'full';
 
@@ -82,8 +86,7 @@ export type Refusal = 'locked' | 'full';
  * the relay can send one, and the host never takes a seat away.
  */
 export function refusalOf(peer: Peer, state: RoomState, seatedOnce: boolean): Refusal | null {
-  // A state without players is the guest's own empty one: the host has sent nothing yet.
-  if (peer.isHost || seatedOnce || state.players.length === 0 || isSeated(state, peer.playerId)) return null;
+  if (seatedOnce || !isAbsentGuest(peer, state)) return null;
   if (state.locked) return 'locked';
   return isFull(peer, state) ? 'full' : null;
 }
@@ -106,8 +109,7 @@ export interface Rejoin {
  * holds its seat and answers with its own state. `now` and `lastJoinAt` are in ms.
  */
 export function rejoin(peer: Peer, state: RoomState, now: number, lastJoinAt: number | null, seatedOnce: boolean): Rejoin {
-  const absent = !peer.isHost && state.players.length > 0 && !isSeated(state, peer.playerId);
-  if (!absent || !(seatedOnce || admits(peer, state, peer.playerId))) return { send: [], checkInMs: null };
+  if (!isAbsentGuest(peer, state) || !(seatedOnce || admits(peer, state, peer.playerId))) return { send: [], checkInMs: null };
   const waited = lastJoinAt === null ? Infinity : now - lastJoinAt;
   if (waited >= REJOIN_INTERVAL_MS || waited < 0) return { send: [joinMessage(peer)], checkInMs: REJOIN_INTERVAL_MS };
   return { send: [], checkInMs: REJOIN_INTERVAL_MS - waited };
