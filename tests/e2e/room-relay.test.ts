@@ -190,6 +190,54 @@ describe('internet relay', () => {
     expect((await snapshot(host))!.state.players).toHaveLength(3);
   });
 
+  test('a room made again full under the same id seats one earlier guest and tells the others', async () => {
+    const host = await hostPage();
+    const wan = { serverAddr: rig.wanRelay.url, token: TOKEN };
+    await enterRoom(host, { isHost: true, target: 'again', roomId: 'again', mode: 'wan', wan, gameType: 'wheel' });
+    await waitForRoom(host, 's.connected');
+    const q = `?room=again&srv=${encodeURIComponent(rig.wanRelay.url)}&token=${encodeURIComponent(TOKEN)}`;
+    const guests = [await formGuest(q, 'g1'), await formGuest(q, 'g2'), await formGuest(q, 'g3')];
+    for (const g of guests) await waitForRoom(g, 's.state.players.length === 4');
+
+    // The host leaves and makes the room again for two; the guests' connections stay open.
+    await enterRoom(host, { isHost: true, target: 'again', roomId: 'again', mode: 'wan', wan, gameType: 'dice' });
+    await waitForRoom(host, 's.state.players.length === 2');
+    const told = async () => Promise.all(guests.map(async (g) => (await g.locator('#mwAlertMask').count()) > 0));
+    await expect.poll(async () => (await told()).filter(Boolean).length, { timeout: 10_000 }).toBe(2);
+    const toldNow = await told();
+    for (const [i, g] of guests.entries()) {
+      if (toldNow[i]) await expectRefused(g, '房间已满，无法加入');
+      else expect((await snapshot(g))!.state.players.map((p) => p.name)).toEqual((await snapshot(host))!.state.players.map((p) => p.name));
+    }
+  });
+
+  test('a forged refusal that answers a phone before the host does leaves it seated', async () => {
+    const host = await hostPage();
+    const wan = { serverAddr: rig.wanRelay.url, token: TOKEN };
+    await enterRoom(host, { isHost: true, target: 'forge', roomId: 'forge', mode: 'wan', wan, gameType: 'wheel' });
+    const room = (await waitForRoom(host, 's.connected')).state;
+    // Another device of the room answers every JOIN at once with a locked room that leaves the phone out.
+    const forger = new WebSocket(`${rig.wanRelay.url}?room=forge&token=${encodeURIComponent(TOKEN)}`);
+    await new Promise((r) => forger.once('open', r));
+    let forged = 0;
+    forger.on('message', (data) => {
+      if (!String(data).includes('"JOIN"')) return;
+      forger.send(JSON.stringify({ type: 'STATE_SYNC', state: { ...room, locked: true } }));
+      forged++;
+    });
+    try {
+      const phone = await formGuest(`?room=forge&srv=${encodeURIComponent(rig.wanRelay.url)}&token=${encodeURIComponent(TOKEN)}`, 'Ann');
+      await waitForRoom(host, 's.state.players.length === 2');
+      await expect.poll(() => forged).toBeGreaterThan(0);
+      // Past the 3 s in which the answer to its JOIN counts.
+      await phone.waitForTimeout(4_000);
+      expect(await phone.locator('#mwAlertMask').count()).toBe(0);
+      expect((await snapshot(phone))!.state.players.map((p) => p.name)).toContain('Ann');
+    } finally {
+      forger.close();
+    }
+  });
+
   test('a wheel room fills up to 20 players and refuses the 21st', async () => {
     const host = await hostPage();
     const wan = { serverAddr: rig.wanRelay.url, token: TOKEN };

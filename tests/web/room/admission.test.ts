@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { gameOf } from '../../../web/src/games/registry';
-import { rejoin, type Refusal } from '../../../web/src/room/protocol';
+import { admission, type Refusal } from '../../../web/src/room/protocol';
 import { initialRoomState, type GameType, type RoomState } from '../../../web/src/room/types';
-import { makeRoom, protocolPeer, startState } from './fake-room';
+import { makeRoom, protocolPeer, relayRoom, startState } from './fake-room';
 
 const join = (id: unknown, name: unknown) => JSON.stringify({ type: 'JOIN', player: { id, name } });
 
@@ -71,62 +71,57 @@ describe('a guest absent from the state it receives', () => {
   };
   const sync = (state: RoomState) => JSON.stringify({ type: 'STATE_SYNC', state });
 
-  test.each<[string, boolean, RoomState, Refusal | null]>([
-    // case, seated earlier in this visit, state received, refusal
-    ['locked room', false, hostState('wheel', 1, true), 'locked'],
-    ['full two-player room', false, hostState('dice', 1, false), 'full'],
-    ['full wheel room of 20', false, hostState('wheel', 19, false), 'full'],
-    ['locked and full room', false, hostState('poker', 1, true), 'locked'],
-    ['open two-player room', false, hostState('dice', 0, false), null],
-    ['open wheel room of 19', false, hostState('wheel', 18, false), null],
-    ['seated in a locked full room', false, hostState('dice', 0, true, true), null],
-    // Any device on the relay can send a state: none takes a seat the host gave.
-    ['seated before, then a locked state without it', true, hostState('wheel', 1, true), null],
-    ['seated before, then a full state without it', true, hostState('dice', 1, false), null],
-    ['seated before, then a locked full state without it', true, hostState('wheel', 19, true), null],
-  ])('%s', (_case, seatedBefore, state, refusal) => {
-    const refused: Refusal[] = [];
-    const { client, open, redraws } = makeRoom({ isHost: false, onRefused: (r) => refused.push(r) });
-    open();
-    if (seatedBefore) client.receiveText(sync(hostState('dice', 0, false, true)));
-    client.receiveText(sync(state));
-    // A refused guest is told instead of drawing a table it has no seat at.
-    expect(refused).toEqual(refusal ? [refusal] : []);
-    expect(redraws()).toBe((seatedBefore ? 1 : 0) + (refusal ? 0 : 1));
-  });
-
   const now = 100_000;
-  test.each<[string, RoomState, boolean, number | null, boolean, number | null]>([
-    // case, state, seated earlier in this visit, last JOIN at, JOIN now, decide again in ms
-    ['absent from an open room, never joined', hostState('dice', 0, false), false, null, true, 3000],
-    ['absent, last JOIN 3 s ago', hostState('dice', 0, false), false, now - 3000, true, 3000],
-    ['absent, last JOIN 1 s ago', hostState('wheel', 3, false), false, now - 1000, false, 2000],
-    ['absent, last JOIN just sent', hostState('dice', 0, false), false, now, false, 3000],
-    ['seated', hostState('dice', 0, false, true), false, now - 9000, false, null],
-    ['locked', hostState('wheel', 1, true), false, now - 9000, false, null],
-    ['full', hostState('dice', 1, false), false, now - 9000, false, null],
-    ['no state from the host yet', initialRoomState(), false, now - 9000, false, null],
-    ['seated before, absent from a locked state', hostState('wheel', 1, true), true, now - 9000, true, 3000],
-    ['seated before, absent from a full state', hostState('dice', 1, false), true, now - 9000, true, 3000],
-    ['seated before, absent from a full state, last JOIN 1 s ago', hostState('dice', 1, false), true, now - 1000, false, 2000],
-    ['seated before and seated', hostState('dice', 0, true, true), true, now - 9000, false, null],
-  ])('rejoin: %s', (_case, state, seatedOnce, lastJoinAt, joins, checkInMs) => {
+  const JOIN = { type: 'JOIN', player: { id: GUEST, name: 'guest' } };
+  test.each<[string, RoomState, number | null, boolean, boolean, boolean, number | null, Refusal | null]>([
+    // case, latest state, ms since the last JOIN (null: none yet), a state came within 3 s of it,
+    // a state since it listed this guest; then: JOIN now, decide again in ms, refusal
+    ['absent from an open room, never joined', hostState('dice', 0, false), null, false, false, true, 3000, null],
+    ['absent from an open room, 3 s after a JOIN', hostState('dice', 0, false), 3000, true, false, true, 3000, null],
+    ['absent from an open room, 1 s after a JOIN', hostState('wheel', 3, false), 1000, true, false, false, 2000, null],
+    ['absent from an open room, JOIN just sent', hostState('dice', 0, false), 0, false, false, false, 3000, null],
+    ['seated', hostState('dice', 0, false, true), 9000, true, true, false, null, null],
+    ['seated in a locked full room', hostState('dice', 0, true, true), 9000, true, false, false, null, null],
+    ['no state from the host yet', initialRoomState(), 9000, false, false, false, null, null],
+    // The answer to its JOIN left it out: told why, and nothing more is sent.
+    ['locked, answered without it', hostState('wheel', 1, true), 3000, true, false, false, null, 'locked'],
+    ['full, answered without it', hostState('dice', 1, false), 3000, true, false, false, null, 'full'],
+    ['full wheel of 20, answered without it', hostState('wheel', 19, false), 5000, true, false, false, null, 'full'],
+    ['locked and full, answered without it', hostState('poker', 1, true), 3000, true, false, false, null, 'locked'],
+    // No verdict before the host has had 3 s to answer.
+    ['locked, 1 s after a JOIN', hostState('wheel', 1, true), 1000, true, false, false, 2000, null],
+    ['full, 2.999 s after a JOIN', hostState('dice', 1, false), 2999, true, false, false, 1, null],
+    // A state since the JOIN listed it: the host seats it, so a state without it only brings a JOIN.
+    ['locked, listed since the JOIN', hostState('wheel', 1, true), 5000, true, true, true, 3000, null],
+    ['full, listed since the JOIN', hostState('dice', 1, false), 5000, true, true, true, 3000, null],
+    ['full, listed, 1 s after the JOIN', hostState('dice', 1, false), 1000, true, true, false, 2000, null],
+    // Nothing came in time for the last JOIN (lost, or the first state came late): join again first.
+    ['locked, no state in time for the JOIN', hostState('wheel', 1, true), 4000, false, false, true, 3000, null],
+    ['full, never joined', hostState('dice', 1, false), null, false, false, true, 3000, null],
+    ['locked, clock set back', hostState('wheel', 1, true), -5000, true, false, true, 3000, null],
+  ])('%s', (_case, state, sinceJoin, answered, listed, joins, checkInMs, refused) => {
     const peer = { playerId: GUEST, playerName: 'guest', isHost: false, playerLimit: (t: GameType) => gameOf(t).playerLimit };
-    const next = rejoin(peer, state, now, lastJoinAt, seatedOnce);
-    expect(next.send).toEqual(joins ? [{ type: 'JOIN', player: { id: GUEST, name: 'guest' } }] : []);
-    expect(next.checkInMs).toBe(checkInMs);
+    const sentAt = sinceJoin === null ? null : now - sinceJoin;
+    const next = admission(peer, state, now, { sentAt, answered, listed });
+    expect(next).toEqual({ send: joins ? [JOIN] : [], checkInMs, refused });
   });
 
   describe('over time', () => {
     beforeEach(() => vi.useFakeTimers());
     afterEach(() => vi.useRealTimers());
 
-    /** A guest whose socket opened (its first JOIN) at fake time 0. */
-    const openedGuest = (onRefused = (_r: Refusal) => {}) => {
-      const room = makeRoom({ isHost: false, onRefused });
-      room.open();
+    /** A guest's room client; `open()` is its socket opening (its first JOIN). */
+    const guest = (playerId = GUEST) => {
+      const refused: Refusal[] = [];
+      const room = makeRoom({ isHost: false, playerId, onRefused: (r) => refused.push(r) });
       const joins = () => room.sent.filter((m) => m.type === 'JOIN').length;
-      return { ...room, joins };
+      const seated = () => room.client.state.players.some((p) => p.id === playerId);
+      return { ...room, refused, joins, seated };
+    };
+    const openedGuest = () => {
+      const g = guest();
+      g.open();
+      return g;
     };
 
     test('an absent guest joins again every 3 s, never more often, until it is seated', () => {
@@ -154,37 +149,101 @@ describe('a guest absent from the state it receives', () => {
     test.each([
       ['locked', hostState('wheel', 2, true), 'locked'],
       ['full', hostState('dice', 1, false), 'full'],
-    ])('an absent guest stops joining once the room is %s', (_case, refusing, reason) => {
-      const refused: Refusal[] = [];
-      const { client, joins } = openedGuest((r) => refused.push(r));
-      vi.advanceTimersByTime(5000);
-      client.receiveText(sync(hostState('wheel', 0, false)));
-      expect(joins()).toBe(2);
-      client.receiveText(sync(refusing));
-      vi.advanceTimersByTime(60_000);
-      expect(joins()).toBe(2);
+    ])('a new phone in a %s room is told 3 s after its JOIN, and sends nothing after', (_case, answer, reason) => {
+      const { client, sent, refused, joins } = openedGuest();
+      vi.advanceTimersByTime(40);
+      client.receiveText(sync(answer));
+      vi.advanceTimersByTime(2959);
+      expect(refused).toEqual([]);
+      vi.advanceTimersByTime(1);
       expect(refused).toEqual([reason]);
+      const before = sent.length;
+      client.receiveText(sync(answer));
+      client.sendAction({ type: 'ROLL_ALL' });
+      vi.advanceTimersByTime(60_000);
+      expect([sent.length, joins(), refused]).toEqual([before, 1, [reason]]);
+    });
+
+    test.each<[string, GameType, boolean, number]>([
+      // case, the room made again, locked, guests it seats
+      ['full', 'dice', false, 1],
+      ['locked', 'wheel', true, 0],
+    ])('guests of a room made again %s are told within 3 s of their JOIN; a seated one stays', (_case, gameType, locked, seats) => {
+      const guests = ['p_guest1', 'p_guest2', 'p_guest3'].map(guest);
+      const first = protocolPeer({ isHost: true, gameType: 'wheel' });
+      const deliverFirst = relayRoom(first, guests);
+      for (const g of guests) g.open();
+      deliverFirst();
+      expect(guests.map((g) => g.seated())).toEqual([true, true, true]);
+
+      vi.advanceTimersByTime(10_000);
+      // The host leaves and makes the room again under the same id; the guests' connections stay.
+      const again = protocolPeer({ isHost: true, gameType, locked });
+      const deliver = relayRoom(again, guests);
+      again.sent.push({ type: 'STATE_SYNC', state: again.device.state });
+      deliver();
+      expect(guests.map((g) => g.joins())).toEqual([2, 2, 2]);
+      vi.advanceTimersByTime(2999);
+      deliver();
+      expect(guests.flatMap((g) => g.refused)).toEqual([]);
+      vi.advanceTimersByTime(1);
+      const reason: Refusal = locked ? 'locked' : 'full';
+      expect(guests.map((g) => g.refused)).toEqual(guests.map((_g, i) => (i < seats ? [] : [reason])));
+      vi.advanceTimersByTime(60_000);
+      deliver();
+      expect(guests.map((g) => [g.joins(), g.seated(), g.refused.length])).toEqual(
+        guests.map((_g, i) => (i < seats ? [2, true, 0] : [2, false, 1])),
+      );
+    });
+
+    test('a forged refusal that beats the host to a new phone turns it away no more than its host does', () => {
+      const host = protocolPeer({ isHost: true, gameType: 'dice' });
+      const phone = guest();
+      const deliver = relayRoom(host, [phone]);
+      phone.open();
+      // Another device answers the JOIN first, then the host does.
+      vi.advanceTimersByTime(10);
+      phone.client.receiveText(sync(hostState('dice', 1, true)));
+      vi.advanceTimersByTime(40);
+      deliver();
+      vi.advanceTimersByTime(60_000);
+      expect([phone.refused, phone.joins(), phone.seated()]).toEqual([[], 1, true]);
+    });
+
+    test('a seated guest stays through a flood of forged refusals while its host answers', () => {
+      const host = protocolPeer({ isHost: true, gameType: 'dice' });
+      const phone = guest();
+      const deliver = relayRoom(host, [phone]);
+      phone.open();
+      deliver();
+      for (let t = 0; t < 20_000; t += 100) {
+        vi.advanceTimersByTime(100);
+        phone.client.receiveText(sync(hostState(t % 200 ? 'dice' : 'wheel', 1, t % 300 === 0)));
+        deliver();
+      }
+      expect(phone.refused).toEqual([]);
+      // At most one JOIN every 3 s: the first and then six more in 20 s.
+      expect(phone.joins()).toBeLessThanOrEqual(1 + Math.ceil(20_000 / 3000));
+      host.sent.push({ type: 'STATE_SYNC', state: host.device.state });
+      deliver();
+      expect(phone.seated()).toBe(true);
     });
 
     test('a seated guest left out of a forged locked state joins again at once and stays', () => {
-      const refused: Refusal[] = [];
-      const { client, joins } = openedGuest((r) => refused.push(r));
+      const { client, joins, refused } = openedGuest();
       client.receiveText(sync(hostState('dice', 0, false, true)));
       vi.advanceTimersByTime(5000);
       client.receiveText(sync(hostState('wheel', 1, true)));
       expect(joins()).toBe(2);
       // Forged again before the host answers: no JOIN sooner than 3 s after the last.
-      vi.advanceTimersByTime(1000);
+      vi.advanceTimersByTime(10);
       client.receiveText(sync(hostState('dice', 1, true)));
       expect(joins()).toBe(2);
-      vi.advanceTimersByTime(2000);
-      expect(joins()).toBe(3);
       // The host still seats it and says so.
+      vi.advanceTimersByTime(40);
       client.receiveText(sync(hostState('dice', 0, true, true)));
       vi.advanceTimersByTime(60_000);
-      expect(joins()).toBe(3);
-      expect(refused).toEqual([]);
-      expect(client.state.players.some((p) => p.id === GUEST)).toBe(true);
+      expect([joins(), refused, client.state.players.some((p) => p.id === GUEST)]).toEqual([2, [], true]);
     });
 
     test('leaving the room or losing the socket ends the repeats', () => {

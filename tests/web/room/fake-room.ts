@@ -59,7 +59,7 @@ export function protocolPeer(opts: RoomOptions) {
 }
 
 /** A room client over an open in-memory socket that keeps what is written to it. */
-export function makeRoom(opts: RoomOptions & { onRefused?: (reason: Refusal) => void }) {
+export function makeRoom(opts: RoomOptions & { playerId?: string; onRefused?: (reason: Refusal) => void }) {
   const sent: Array<Record<string, unknown>> = [];
   const actions: Array<[string, GameAction]> = [];
   let redraws = 0;
@@ -69,7 +69,7 @@ export function makeRoom(opts: RoomOptions & { onRefused?: (reason: Refusal) => 
     close() {},
   };
   const client = new RoomClient({
-    playerId: opts.isHost ? HOST_ID : 'p_guest0',
+    playerId: opts.playerId ?? (opts.isHost ? HOST_ID : 'p_guest0'),
     playerName: opts.isHost ? 'host' : 'guest',
     isHost: opts.isHost,
     playerLimit,
@@ -84,4 +84,35 @@ export function makeRoom(opts: RoomOptions & { onRefused?: (reason: Refusal) => 
   /** The socket's open event, as the browser delivers it. */
   const open = () => socket.onopen?.();
   return { client, sent, actions, socket, open, redraws: () => redraws };
+}
+
+/**
+ * A host's protocol and guests' room clients on one relay: `deliver()` hands
+ * every guest's new messages to the host and every new host message to all
+ * the guests, until nothing is left to carry. What was sent before the relay
+ * was made went elsewhere.
+ */
+export function relayRoom(host: ReturnType<typeof protocolPeer>, guests: Array<ReturnType<typeof makeRoom>>): () => void {
+  const carried = new Map<unknown[], number>();
+  const fresh = <T>(list: T[]): T[] => {
+    const from = carried.get(list) ?? 0;
+    carried.set(list, list.length);
+    return list.slice(from);
+  };
+  for (const list of [host.sent, ...guests.map((g) => g.sent)]) carried.set(list, list.length);
+  return () => {
+    for (let moved = true; moved; ) {
+      moved = false;
+      for (const g of guests) {
+        for (const m of fresh(g.sent)) {
+          moved = true;
+          host.device.receive(JSON.stringify(m));
+        }
+      }
+      for (const m of fresh(host.sent)) {
+        moved = true;
+        for (const g of guests) g.client.receiveText(JSON.stringify(m));
+      }
+    }
+  };
 }

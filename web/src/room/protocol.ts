@@ -23,8 +23,6 @@ export interface Step {
   changed: boolean;
   /** On the host: a guest's action for the dispatcher. */
   action: { actorId: string; action: GameAction } | null;
-  /** On a guest: the host's state shows the room refusing it. */
-  refused?: Refusal | null;
 }
 
 const unchanged = (state: RoomState): Step => ({ state, send: [], changed: false, action: null });
@@ -79,51 +77,79 @@ const isAbsentGuest = (peer: Peer, state: RoomState): boolean =>
 /** Why a room takes nobody new. */
 export type Refusal = 'locked' | 'full';
 
-/**
- * Why the host's state refuses this guest: it is absent from a room that is
- * locked or full, and has not been seated in this visit; else null. A guest
- * the host seated once keeps its seat whatever a state says: any device on
- * the relay can send one, and the host never takes a seat away.
- */
-export function refusalOf(peer: Peer, state: RoomState, seatedOnce: boolean): Refusal | null {
-  if (seatedOnce || !isAbsentGuest(peer, state)) return null;
-  if (state.locked) return 'locked';
-  return isFull(peer, state) ? 'full' : null;
-}
-
-/** How often an absent guest repeats its JOIN, at most. */
+/** How long a guest waits for the answer to its JOIN, and so how often it repeats one, at most. */
 export const REJOIN_INTERVAL_MS = 3000;
 
-export interface Rejoin {
+/**
+ * What a guest has heard since its latest JOIN. Any device on the relay can
+ * send a state, but the host answers every JOIN with its own, so only the
+ * states that follow a JOIN together say whether the host seated the guest.
+ */
+export interface JoinWatch {
+  /** When the latest JOIN went, in ms; null before the first. */
+  sentAt: number | null;
+  /** A state came within REJOIN_INTERVAL_MS of that JOIN: the host has had time to answer. */
+  answered: boolean;
+  /** A state since that JOIN listed this guest. */
+  listed: boolean;
+}
+
+export const noJoinYet: JoinWatch = { sentAt: null, answered: false, listed: false };
+
+export const joinSent = (now: number): JoinWatch => ({ sentAt: now, answered: false, listed: false });
+
+/** A state reached this guest at `now`. */
+export function stateHeard(peer: Peer, watch: JoinWatch, state: RoomState, now: number): JoinWatch {
+  if (watch.sentAt === null) return watch;
+  const inTime = now - watch.sentAt < REJOIN_INTERVAL_MS;
+  return {
+    sentAt: watch.sentAt,
+    answered: watch.answered || inTime,
+    listed: watch.listed || isSeated(state, peer.playerId),
+  };
+}
+
+export interface Admission {
   /** The JOIN to send now, if one is due. */
   send: RoomMessage[];
   /** When to decide again, in ms from now; null once there is nothing to wait for. */
   checkInMs: number | null;
+  /** The host has turned this guest away: it is to be told, and to send nothing more. */
+  refused: Refusal | null;
 }
+
+const settled = (refused: Refusal | null = null): Admission => ({ send: [], checkInMs: null, refused });
 
 /**
- * A guest absent from a room that would take it (its JOIN lost, or the host's
- * room made again) joins again, at most every REJOIN_INTERVAL_MS from its last
- * JOIN, until it is seated or refused. One seated earlier in this visit joins
- * again whatever the state says of the lock or the head count: the host still
- * holds its seat and answers with its own state. `now` and `lastJoinAt` are in ms.
+ * A guest absent from the latest state joins again, at most every
+ * REJOIN_INTERVAL_MS from its last JOIN, whatever that state says of the lock
+ * or the head count (its JOIN lost, the host's room made again, or a state
+ * forged by another device). It takes a refusal only from the host's answer
+ * to its own JOIN: REJOIN_INTERVAL_MS after that JOIN, states have come and
+ * none has listed it, and the latest leaves it out of a room that is locked
+ * or full. `now` is in ms.
  */
-export function rejoin(peer: Peer, state: RoomState, now: number, lastJoinAt: number | null, seatedOnce: boolean): Rejoin {
-  if (!isAbsentGuest(peer, state) || !(seatedOnce || admits(peer, state, peer.playerId))) return { send: [], checkInMs: null };
-  const waited = lastJoinAt === null ? Infinity : now - lastJoinAt;
-  if (waited >= REJOIN_INTERVAL_MS || waited < 0) return { send: [joinMessage(peer)], checkInMs: REJOIN_INTERVAL_MS };
-  return { send: [], checkInMs: REJOIN_INTERVAL_MS - waited };
+export function admission(peer: Peer, state: RoomState, now: number, watch: JoinWatch): Admission {
+  if (!isAbsentGuest(peer, state)) return settled();
+  const waited = watch.sentAt === null ? Infinity : now - watch.sentAt;
+  if (waited >= 0 && waited < REJOIN_INTERVAL_MS) return { send: [], checkInMs: REJOIN_INTERVAL_MS - waited, refused: null };
+  // A clock set back says nothing of the last JOIN's wait: join afresh.
+  if (waited >= REJOIN_INTERVAL_MS && watch.answered && !watch.listed) {
+    if (state.locked) return settled('locked');
+    if (isFull(peer, state)) return settled('full');
+  }
+  return { send: [joinMessage(peer)], checkInMs: REJOIN_INTERVAL_MS, refused: null };
 }
 
-/** One parsed message of any shape; `seatedOnce`: this guest has been seated in this visit. */
-export function receive(peer: Peer, state: RoomState, message: unknown, seatedOnce = false): Step {
+/** One parsed message of any shape. */
+export function receive(peer: Peer, state: RoomState, message: unknown): Step {
   if (!isRecord(message) || typeof message.type !== 'string') return unchanged(state);
   if (!peer.isHost) {
     // A guest takes the host's state whole and drops everything else it overhears.
     if (message.type !== 'STATE_SYNC' || !isRoomState(message.state)) return unchanged(state);
     const s = message.state;
     const next = { roomId: s.roomId, locked: s.locked, gameType: s.gameType, players: s.players, gameData: s.gameData ?? null };
-    return { state: next, send: [], changed: true, action: null, refused: refusalOf(peer, next, seatedOnce) };
+    return { state: next, send: [], changed: true, action: null };
   }
   switch (message.type) {
     case 'JOIN': {
@@ -155,7 +181,7 @@ export function receive(peer: Peer, state: RoomState, message: unknown, seatedOn
 }
 
 /** One received frame: text that does not parse as a message changes nothing. */
-export function receiveText(peer: Peer, state: RoomState, text: unknown, seatedOnce = false): Step {
+export function receiveText(peer: Peer, state: RoomState, text: unknown): Step {
   const message = parseMessage(text);
-  return message ? receive(peer, state, message, seatedOnce) : unchanged(state);
+  return message ? receive(peer, state, message) : unchanged(state);
 }

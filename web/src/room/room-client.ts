@@ -3,14 +3,17 @@
 // the host's dispatcher.
 import {
   actionMessage,
+  admission,
   broadcast,
-  isSeated,
+  joinSent,
   lockMessage,
+  noJoinYet,
   onBrokerConnect,
   onSocketOpen,
   onSubscribed,
   receiveText,
-  rejoin,
+  stateHeard,
+  type JoinWatch,
   type Peer,
   type Refusal,
   type Step,
@@ -41,7 +44,7 @@ export interface RoomClientOptions {
   onConnectionChange: (open: boolean) => void;
   /** The room's WebSocket closed or failed before it ever opened. */
   onConnectFailed?: () => void;
-  /** A guest: the host's state shows the room locked or full without it (drawn instead when not given). */
+  /** A guest: the host's answer to its JOIN leaves it out of a room locked or full. */
   onRefused?: (reason: Refusal) => void;
   /** Opens the WebSocket of LAN and relay rooms; the browser's own unless a test hands one in. */
   openSocket?: SocketMaker;
@@ -68,11 +71,11 @@ export class RoomClient {
   private readonly peer: Peer;
   private readonly openSocket: SocketMaker | undefined;
   private link: RoomLink | null = null;
-  /** A guest's last JOIN and the timer of its next decision to join again. */
-  private lastJoinAt: number | null = null;
+  /** A guest's latest JOIN, what has come since, and the timer of its next decision. */
+  private joinWatch: JoinWatch = noJoinYet;
   private rejoinTimer: ReturnType<typeof setTimeout> | null = null;
-  /** A guest the host has seated in this visit: no state it receives refuses it after that. */
-  private seatedOnce = false;
+  /** A guest the host has turned away: it sends nothing more. */
+  private turnedAway = false;
 
   constructor(options: RoomClientOptions) {
     this.playerId = options.playerId;
@@ -95,6 +98,8 @@ export class RoomClient {
 
   connect(target: unknown): void {
     this.disconnect();
+    this.joinWatch = noJoinYet;
+    this.turnedAway = false;
     this.watch.start();
     const text = String(target ?? '').trim();
     if (this.transportMode === 'wan') this.connectWan(text);
@@ -126,12 +131,13 @@ export class RoomClient {
     this.link = null;
     this.connected = false;
     this.watch.stop();
+    this.stopRejoin();
   }
 
   /** One received frame; nothing a peer sends may escape. */
   receiveText(text: unknown): void {
     try {
-      this.apply(receiveText(this.peer, this.state, text, this.seatedOnce));
+      this.apply(receiveText(this.peer, this.state, text));
     } catch (err) {
       console.error('room message dropped', err);
     }
@@ -143,30 +149,31 @@ export class RoomClient {
       if (this.isHost) Object.assign(this.state, step.state);
       else this.state = step.state;
     }
-    if (!this.isHost && isSeated(this.state, this.playerId)) this.seatedOnce = true;
+    if (step.changed && !this.isHost) this.joinWatch = stateHeard(this.peer, this.joinWatch, this.state, Date.now());
     for (const message of step.send) this.write(message);
     if (step.action) this.onPlayerActionAsHost?.(step.action.actorId, step.action.action);
-    if (step.refused && this.onRefused) {
-      this.stopRejoin();
-      this.onRefused(step.refused);
-      return;
-    }
     if (step.changed) this.onStateChange(this.state);
-    if (step.changed && !this.isHost) this.decideRejoin();
+    if (step.changed && !this.isHost) this.decideAdmission();
   }
 
   private write(message: RoomMessage): void {
-    if (message.type === 'JOIN') this.lastJoinAt = Date.now();
+    if (this.turnedAway) return;
+    if (message.type === 'JOIN') this.joinWatch = joinSent(Date.now());
     this.link?.send(JSON.stringify(message));
   }
 
-  /** A guest absent from a room that would take it joins again, until seated or refused; a closed transport ends it. */
-  private decideRejoin(): void {
+  /** A guest absent from the latest state joins again until seated, or is told the host turned it away; a closed transport ends it. */
+  private decideAdmission(): void {
     this.stopRejoin();
-    if (!this.connected) return;
-    const next = rejoin(this.peer, this.state, Date.now(), this.lastJoinAt, this.seatedOnce);
+    if (!this.connected || this.turnedAway) return;
+    const next = admission(this.peer, this.state, Date.now(), this.joinWatch);
+    if (next.refused) {
+      this.turnedAway = true;
+      this.onRefused?.(next.refused);
+      return;
+    }
     for (const message of next.send) this.write(message);
-    if (next.checkInMs !== null) this.rejoinTimer = setTimeout(() => this.decideRejoin(), next.checkInMs);
+    if (next.checkInMs !== null) this.rejoinTimer = setTimeout(() => this.decideAdmission(), next.checkInMs);
   }
 
   private stopRejoin(): void {
