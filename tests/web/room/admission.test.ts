@@ -150,11 +150,12 @@ describe('a guest absent from the state it receives', () => {
       ['locked', hostState('wheel', 2, true), 'locked'],
       ['full', hostState('dice', 1, false), 'full'],
     ])('a new phone in a %s room is told 3 s after its JOIN, and sends nothing after', (_case, answer, reason) => {
-      const { client, sent, refused, joins } = openedGuest();
+      const { client, sent, refused, joins, redraws } = openedGuest();
       vi.advanceTimersByTime(40);
       client.receiveText(sync(answer));
       vi.advanceTimersByTime(2959);
-      expect(refused).toEqual([]);
+      // Not drawn while it waits: a table it has no seat at.
+      expect([refused, redraws()]).toEqual([[], 0]);
       vi.advanceTimersByTime(1);
       expect(refused).toEqual([reason]);
       const before = sent.length;
@@ -230,11 +231,12 @@ describe('a guest absent from the state it receives', () => {
     });
 
     test('a seated guest left out of a forged locked state joins again at once and stays', () => {
-      const { client, joins, refused } = openedGuest();
+      const { client, joins, refused, redraws } = openedGuest();
       client.receiveText(sync(hostState('dice', 0, false, true)));
       vi.advanceTimersByTime(5000);
       client.receiveText(sync(hostState('wheel', 1, true)));
-      expect(joins()).toBe(2);
+      // Its table stays as the host last drew it.
+      expect([joins(), redraws()]).toEqual([2, 1]);
       // Forged again before the host answers: no JOIN sooner than 3 s after the last.
       vi.advanceTimersByTime(10);
       client.receiveText(sync(hostState('dice', 1, true)));

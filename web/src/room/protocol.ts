@@ -77,6 +77,13 @@ const isAbsentGuest = (peer: Peer, state: RoomState): boolean =>
 /** Why a room takes nobody new. */
 export type Refusal = 'locked' | 'full';
 
+/** Why this state would not take this guest, who is missing from it; null where it would, or the guest is in it. */
+export function closedTo(peer: Peer, state: RoomState): Refusal | null {
+  if (!isAbsentGuest(peer, state)) return null;
+  if (state.locked) return 'locked';
+  return isFull(peer, state) ? 'full' : null;
+}
+
 /** How long a guest waits for the answer to its JOIN, and so how often it repeats one, at most. */
 export const REJOIN_INTERVAL_MS = 3000;
 
@@ -133,11 +140,9 @@ export function admission(peer: Peer, state: RoomState, now: number, watch: Join
   if (!isAbsentGuest(peer, state)) return settled();
   const waited = watch.sentAt === null ? Infinity : now - watch.sentAt;
   if (waited >= 0 && waited < REJOIN_INTERVAL_MS) return { send: [], checkInMs: REJOIN_INTERVAL_MS - waited, refused: null };
+  const closed = closedTo(peer, state);
   // A clock set back says nothing of the last JOIN's wait: join afresh.
-  if (waited >= REJOIN_INTERVAL_MS && watch.answered && !watch.listed) {
-    if (state.locked) return settled('locked');
-    if (isFull(peer, state)) return settled('full');
-  }
+  if (closed && waited >= REJOIN_INTERVAL_MS && watch.answered && !watch.listed) return settled(closed);
   return { send: [joinMessage(peer)], checkInMs: REJOIN_INTERVAL_MS, refused: null };
 }
 

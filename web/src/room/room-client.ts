@@ -5,6 +5,7 @@ import {
   actionMessage,
   admission,
   broadcast,
+  closedTo,
   joinSent,
   lockMessage,
   noJoinYet,
@@ -152,7 +153,8 @@ export class RoomClient {
     if (step.changed && !this.isHost) this.joinWatch = stateHeard(this.peer, this.joinWatch, this.state, Date.now());
     for (const message of step.send) this.write(message);
     if (step.action) this.onPlayerActionAsHost?.(step.action.actorId, step.action.action);
-    if (step.changed) this.onStateChange(this.state);
+    // A state that shuts this guest out is not drawn: a table it has no seat at, or a forgery.
+    if (step.changed && (this.isHost || !closedTo(this.peer, this.state))) this.onStateChange(this.state);
     if (step.changed && !this.isHost) this.decideAdmission();
   }
 
