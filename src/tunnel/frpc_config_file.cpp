@@ -1,13 +1,17 @@
 #include "tunnel/frpc_config_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "runtime/unique_fd.hpp"
 #include "text/os_error.hpp"
@@ -16,10 +20,11 @@ namespace mirthwick {
 
 namespace {
 
-// A folder held open, and its path.
+// A folder held open, its path and its mode.
 struct Folder {
   UniqueFd fd;
   std::string path;
+  mode_t mode = 0;
 };
 using Place = Outcome<Folder>;
 
@@ -34,12 +39,13 @@ std::string inside(std::string dir, const std::string& name) {
 // Makes the folder (0700) unless something is there already: 0 or the error.
 int make_folder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno; }
 
-// The folder held open; refused unless it is a real folder of this user's
-// that nobody else may enter.
-Place open_own_folder(const std::string& path) {
+// The folder `name` (a path, or a name inside the folder `at`), told as
+// `path`, held open; refused unless it is a real folder of this user's that
+// nobody else may enter.
+Place open_own_folder(const std::string& path, int at = AT_FDCWD, const char* name = nullptr) {
   // No link is followed, and a FIFO or a device is refused before it is
   // opened (O_DIRECTORY), so the open cannot wait.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fd(::openat(at, name ? name : path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ELOOP || errno == ENOTDIR) return Place::failure(path + " 不是真实的文件夹");
     return Place::failure(failed_at(path, errno));
@@ -50,19 +56,52 @@ Place open_own_folder(const std::string& path) {
   if (!S_ISDIR(st.st_mode)) return Place::failure(path + " 不是真实的文件夹");
   if (st.st_uid != ::geteuid()) return Place::failure(path + " 不属于当前用户");
   if ((st.st_mode & 077) != 0) return Place::failure(path + " 允许其他用户访问");
-  return Place::success({std::move(fd), path});
+  return Place::success({std::move(fd), path, st.st_mode});
+}
+
+// Whether `suffix` is what mkdtemp puts after "-": six letters or digits.
+bool fresh_suffix(std::string_view suffix) {
+  return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         });
+}
+
+// A folder an earlier start made beside `path` ("<path>-XXXXXX"), so that
+// starts keep one between them: the first by name that is a folder of this
+// user's alone with mode 0700 (one the user may not write is no use).
+// Entries of that form that are not (another user's, links, files, FIFOs,
+// folders open to others) are passed over as they are; each is judged on
+// what its open gave, and the file is written through that open folder.
+std::optional<Folder> earlier_fallback(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string prefix = path.substr(slash + 1) + "-";
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
+  if (!listing) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(prefix) && fresh_suffix(name.substr(prefix.size()))) names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) {
+    Place found = open_own_folder(path + name.substr(prefix.size() - 1), ::dirfd(listing.get()), name.c_str());
+    if (found && (found.value().mode & 0777) == 0700) return std::move(found).value();
+  }
+  return std::nullopt;
 }
 
 // "<TMPDIR>/mirthwick-<uid>", or, where anything but a folder of this user's
-// alone holds that name, a fresh folder beside it: another user may have
-// been first, and in a sticky folder this user cannot remove what they left.
-// A new one is made at each start that needs it rather than an earlier one
-// looked for. Where the name cannot be made at all, no folder beside it can
-// be either.
+// alone holds that name, a folder beside it: another user may have been
+// first, and in a sticky folder this user cannot remove what they left. One
+// that an earlier start made is used again; only where there is none is a
+// fresh one made. Where the name cannot be made at all, no folder beside it
+// can be either.
 Place temporary_folder(const std::string& path) {
   if (int err = make_folder(path)) return Place::failure(failed_at(path, err));
   Place own = open_own_folder(path);
   if (own) return own;
+  if (auto earlier = earlier_fallback(path)) return Place::success(std::move(*earlier));
   const std::string pattern = path + "-XXXXXX";
   std::string fresh = pattern;
   if (!::mkdtemp(fresh.data())) return Place::failure(own.error() + "; " + failed_at(pattern, errno));

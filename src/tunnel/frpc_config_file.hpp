@@ -3,8 +3,10 @@
 // absolute path and the folder can be had, else
 // "<TMPDIR, else /tmp>/mirthwick-<uid>/". Where that name in the shared
 // temporary folder is taken by anything but a folder of this user's alone
-// (another user was first), a fresh "mirthwick-<uid>-XXXXXX" beside it
-// (mkdtemp) holds the file, and what holds the name is left as it is.
+// (another user was first), a "mirthwick-<uid>-XXXXXX" beside it holds the
+// file: one of this user's alone that an earlier start made, else a fresh one
+// (mkdtemp), so that no more than one piles up. What holds the name, and
+// whatever merely looks like such a folder, is left as it is.
 // Folders are made with mode 0700; one that is already there must be a real
 // folder of this user's with no access for group or others. The text goes
 // into a fresh file (0600) that is then renamed over the name, so frpc never

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -326,6 +327,135 @@ TEST_F(SharedTemp, ATakenFolderNameGetsAFreshFolderBesideIt) {
         char byte;
         EXPECT_LE(read(holder, &byte, 1), 0) << "the FIFO was written to";
         close(holder);
+      }
+    }
+  }
+}
+
+// The entries beside `at` in `dir` named "<at>-" and more, but for
+// `planted`.
+std::vector<std::string> fallbacks_beside(const std::string& dir, const std::string& at,
+                                          const std::vector<std::string>& planted) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string path = entry.path().string();
+    if (path.rfind(at + "-", 0) == 0 && std::find(planted.begin(), planted.end(), path) == planted.end()) {
+      found.push_back(path);
+    }
+  }
+  return found;
+}
+
+// Five starts while another user holds the folder's name leave one folder
+// beside it, used by all five: a folder of the user's alone named like a
+// fresh one ("<name>-" and six letters or digits) is used again, whether an
+// earlier start made it or it was there before; of two, the first by name.
+// What only looks like one is passed over and left exactly as it is.
+TEST_F(SharedTemp, OneFolderBesideATakenNameServesEveryStart) {
+  const std::string elsewhere = tmp_ + "/elsewhere";
+  using Plant = std::function<bool(const std::string& at, uid_t writer)>;
+  auto folder = [](mode_t mode, bool own) -> Plant {
+    return [=](const std::string& at, uid_t writer) { return plant_folder(at, mode, own ? writer : other_uid); };
+  };
+  auto link_to_own = [&](bool own) -> Plant {
+    return [=](const std::string& at, uid_t writer) {
+      return (fs::exists(elsewhere) || plant_folder(elsewhere, 0700, writer)) &&
+             symlink(elsewhere.c_str(), at.c_str()) == 0 && give(at, own ? writer : other_uid);
+    };
+  };
+  const Plant fifo = [](const std::string& at, uid_t) { return mkfifo(at.c_str(), 0666) == 0 && give(at, other_uid); };
+  const Plant file = [](const std::string& at, uid_t) {
+    std::ofstream(at) << "their text";
+    return chmod(at.c_str(), 0644) == 0 && give(at, other_uid);
+  };
+  struct Entry {
+    std::string suffix;  // after the taken name
+    Plant plant;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Entry> planted;
+    std::optional<std::string> used;  // the planted entry that holds the file; else a fresh folder
+  };
+  const Case cases[] = {
+      {"nothing beside the name", {}, std::nullopt},
+      {"a folder of the user's", {{"-Ab3xY9", folder(0700, true)}}, "-Ab3xY9"},
+      {"another user's folder", {{"-AAAAAA", folder(0700, false)}}, std::nullopt},
+      {"another user's folder open to all", {{"-AAAAAA", folder(0755, false)}}, std::nullopt},
+      {"the user's link to a folder of the user's", {{"-AAAAAA", link_to_own(true)}}, std::nullopt},
+      {"another user's link to a folder of the user's", {{"-AAAAAA", link_to_own(false)}}, std::nullopt},
+      {"another user's file", {{"-AAAAAA", file}}, std::nullopt},
+      {"another user's FIFO", {{"-AAAAAA", fifo}}, std::nullopt},
+      {"the user's folder open to others", {{"-AAAAAA", folder(0755, true)}}, std::nullopt},
+      {"the user's folder open to the group", {{"-AAAAAA", folder(0770, true)}}, std::nullopt},
+      {"the user's folder closed to the user", {{"-AAAAAA", folder(0500, true)}}, std::nullopt},
+      {"the user's folder with a longer suffix", {{"-AAAAAAA", folder(0700, true)}}, std::nullopt},
+      {"the user's folder with a shorter suffix", {{"-AAAAA", folder(0700, true)}}, std::nullopt},
+      {"the user's folder with a dot in the suffix", {{"-AAA.AA", folder(0700, true)}}, std::nullopt},
+      {"the user's folder named for another uid", {{"5-AAAAAA", folder(0700, true)}}, std::nullopt},
+      {"lookalikes, then a folder of the user's",
+       {{"-AAAAAA", fifo},
+        {"-BBBBBB", folder(0700, false)},
+        {"-CCCCCC", link_to_own(true)},
+        {"-DDDDDD", folder(0770, true)},
+        {"-EEEEEE", file},
+        {"-zzzzzz", folder(0700, true)}},
+       "-zzzzzz"},
+      {"two folders of the user's", {{"-Bbbbbb", folder(0700, true)}, {"-Aaaaaa", folder(0700, true)}}, "-Aaaaaa"},
+  };
+  for (uid_t uid : writers()) {
+    const std::string at = own_of(uid);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", written as uid " + std::to_string(uid));
+      empty_shared();
+      if (!plant_folder(at, 0700, other_uid)) GTEST_SKIP() << "cannot give a folder to uid " << other_uid;
+      std::vector<std::string> planted;
+      std::vector<struct stat> before;
+      std::vector<int> holders;  // both ends of each FIFO, so that a faulty open would not wait
+      for (const auto& e : c.planted) {
+        planted.push_back(at + e.suffix);
+        ASSERT_TRUE(e.plant(planted.back(), uid)) << planted.back();
+        before.push_back(lstat_of(planted.back()));
+        holders.push_back(S_ISFIFO(before.back().st_mode) ? open(planted.back().c_str(), O_RDWR | O_NONBLOCK) : -1);
+      }
+
+      std::optional<std::string> first;
+      for (int start = 0; start < 5; ++start) {
+        auto written = write_as(uid, text);
+        ASSERT_TRUE(written.ok()) << written.error();
+        if (!first) first = written.value();
+        EXPECT_EQ(written.value(), *first) << "start " << start;
+      }
+      const std::string used = fs::path(*first).parent_path();
+      if (c.used) {
+        EXPECT_EQ(used, at + *c.used);
+      } else {
+        EXPECT_EQ(used.rfind(at + "-", 0), 0u) << used;
+        EXPECT_EQ(used.size(), at.size() + 7) << used;
+        EXPECT_EQ(std::find(planted.begin(), planted.end(), used), planted.end()) << used;
+      }
+      EXPECT_EQ(*first, used + "/mirthwick_frpc.toml");
+      expect_own_file(*first, uid);
+      EXPECT_EQ(std::distance(fs::directory_iterator(used), fs::directory_iterator()), 1);
+      const auto fresh = fallbacks_beside(tmp_, at, planted);
+      EXPECT_EQ(fresh.size(), c.used ? 0u : 1u) << testing::PrintToString(fresh);
+      EXPECT_TRUE(fs::is_empty(at));
+
+      for (std::size_t i = 0; i < planted.size(); ++i) {
+        if (planted[i] == used) continue;
+        SCOPED_TRACE(planted[i]);
+        const struct stat after = lstat_of(planted[i]);
+        EXPECT_EQ(after.st_ino, before[i].st_ino);
+        EXPECT_EQ(after.st_uid, before[i].st_uid);
+        EXPECT_EQ(after.st_mode, before[i].st_mode);
+        if (S_ISREG(after.st_mode)) EXPECT_EQ(read_file(planted[i]), "their text");
+        if (S_ISDIR(after.st_mode)) EXPECT_TRUE(fs::is_empty(planted[i]));
+        if (S_ISLNK(after.st_mode)) EXPECT_TRUE(fs::is_empty(elsewhere));
+        if (holders[i] >= 0) {
+          char byte;
+          EXPECT_LE(read(holders[i], &byte, 1), 0) << "the FIFO was written to";
+          close(holders[i]);
+        }
       }
     }
   }

@@ -241,7 +241,8 @@ TEST_F(PublicTunnel, FileAndStartFailuresGiveTheSystemsText) {
 // what they put at the old fixed name is neither followed, opened nor
 // written, and frpc reads the file in the user's own folder; where a folder
 // at that folder's name is not the user's alone, frpc reads the file in a
-// fresh folder of the user's beside it, and that folder is left as it is.
+// folder of the user's beside it, the same one at every start, and that
+// folder is left as it is.
 TEST_F(PublicTunnel, TheSharedTemporaryFolderHoldsNothingOfOursButOurFolders) {
   signal(SIGPIPE, SIG_IGN);
   const std::string old_path = frpc.path() + "/mirthwick_frpc.toml";
@@ -294,8 +295,10 @@ TEST_F(PublicTunnel, TheSharedTemporaryFolderHoldsNothingOfOursButOurFolders) {
   } taken[] = {
       {"another user's folder", 65534, 0700},
       {"the user's folder open to the group", geteuid(), 0770},
+      {"another user's folder again", 65534, 0700},
   };
   std::uint16_t remote = 19527;
+  std::string first_config;  // every start uses the one folder beside the name
   for (const auto& t : taken) {
     SCOPED_TRACE(t.name);
     std::filesystem::remove_all(folder);
@@ -319,6 +322,13 @@ TEST_F(PublicTunnel, TheSharedTemporaryFolderHoldsNothingOfOursButOurFolders) {
     EXPECT_EQ(after.st_uid, t.owner);
     EXPECT_EQ(after.st_mode & 07777, t.mode);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+    if (first_config.empty()) first_config = config;
+    EXPECT_EQ(config, first_config);
+    std::size_t beside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(frpc.path())) {
+      beside += entry.path().string().rfind(folder + "-", 0) == 0;
+    }
+    EXPECT_EQ(beside, 1u) << "folders beside " << folder;
     ++remote;
   }
 }
