@@ -16,6 +16,8 @@
 //   relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]
 //               [--from ADDR,ADDR...]
 //   (inside netns-run)
+// A bad command line gets one line naming the option and the value, exit 2
+// and no run.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,7 +28,6 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -39,6 +40,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/json.hpp>
 
+#include "bench_options.hpp"
 #include "lan_room/accept_loop.hpp"
 
 extern char** environ;
@@ -298,39 +300,25 @@ asio::ip::address room_address(const std::string& reply) {
   return asio::ip::make_address(host.substr(0, host.rfind(':')));
 }
 
-std::vector<asio::ip::address> parse_addresses(const std::string& list) {
-  std::vector<asio::ip::address> out;
-  for (std::size_t at = 0; at <= list.size();) {
-    std::size_t end = std::min(list.find(',', at), list.size());
-    out.push_back(asio::ip::make_address(list.substr(at, end - at)));
-    at = end + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: relay_bench HARNESS NODE_RELAY_SCRIPT [--seconds S] [--clients N] [--size BYTES]"
-                 " [--from ADDR,ADDR...]\n");
+  // A bad command line stops here, before any process or socket.
+  const relay_bench::ReadOptions read = relay_bench::read_options(argc, argv);
+  if (!read.refusal.empty()) {
+    std::fprintf(stderr, "%s\n", read.refusal.c_str());
     return 2;
   }
-  double seconds = 2;
-  int only_clients = 0;  // --clients N and --size S run that row only
-  std::size_t only_size = 0;
+  const relay_bench::Options& options = read.options;
+  const double seconds = options.seconds;
+  const int only_clients = options.only_clients;
+  const std::size_t only_size = options.only_size;
   Addresses at;
-  for (int i = 3; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--from") == 0) at.from = parse_addresses(argv[i + 1]);
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-    if (std::strcmp(argv[i], "--clients") == 0) only_clients = std::atoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--size") == 0) only_size = static_cast<std::size_t>(std::atol(argv[i + 1]));
-  }
+  at.from = options.from;
   signal(SIGPIPE, SIG_IGN);
 
   // The relay would refuse clients beyond its caps: check that they fit.
-  const std::size_t most = only_clients ? static_cast<std::size_t>(only_clients) : 200;
+  const std::size_t most = static_cast<std::size_t>(only_clients ? only_clients : relay_bench::client_rows.back());
   const std::size_t sources = std::max<std::size_t>(at.from.size(), 1);
   if (std::ranges::any_of(at.from, [](const auto& a) { return a.is_loopback(); })) {
     std::fprintf(stderr, "relay_bench: --from takes LAN addresses; loopback is the tunnel's share\n");
@@ -343,7 +331,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Child ours = spawn({argv[1]});
+  Child ours = spawn({options.harness});
   read_line(ours.out);  // ready line
   std::fputs("{\"id\":1,\"cmd\":\"start_host_room\",\"args\":{\"roomId\":\"1000\",\"hostName\":\"bench\"}}\n", ours.in);
   std::fflush(ours.in);
@@ -358,7 +346,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (at.from.empty()) at.from.push_back(at.relay);  // where the kernel would connect from
-  Child node = spawn({"node", argv[2], "9600"});
+  Child node = spawn({"node", options.node_relay, "9600"});
   read_line(node.out);  // "ready"
 
   auto stop_relays = [&] {
@@ -371,9 +359,9 @@ int main(int argc, char** argv) {
   std::string table = format("%-7s %-6s %-9s | %12s %8s %8s %9s %6s | %12s %8s %8s %9s %6s | %6s\n", "clients", "size",
                              "rate", "ours msg/s", "p50 ms", "p99 ms", "RSS KiB", "lost", "node msg/s", "p50 ms",
                              "p99 ms", "RSS KiB", "lost", "ratio");
-  for (int clients : {2, 20, 200}) {
+  for (int clients : relay_bench::client_rows) {
     if (only_clients && clients != only_clients) continue;
-    for (std::size_t size : {std::size_t{1024}, std::size_t{16384}}) {
+    for (std::size_t size : relay_bench::size_rows) {
       if (only_size && size != only_size) continue;
       for (double rate : {20.0, 0.0}) {
         const char* pace = rate > 0 ? "20/s" : "flat out";

@@ -7,60 +7,22 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/http/empty_body.hpp>
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/websocket/stream.hpp>
 
 #include "lan_room/relay_client.hpp"
 
 namespace mirthwick {
 
-namespace beast = boost::beast;
-namespace http = beast::http;
 using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-// A connection that never completes its handshake must not hold its task.
-constexpr auto handshake_limit = std::chrono::seconds(10);
 // After our close frame, how long the peer may go on sending before the
 // connection is closed under it.
 constexpr auto linger_limit = std::chrono::seconds(2);
 constexpr std::size_t linger_bytes = 1024 * 1024;
 constexpr std::size_t read_chunk = 16 * 1024;
 
-asio::awaitable<void> handshake_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
-                                          std::shared_ptr<RoomInfo> room_info, std::string head) {
-  boost::system::error_code ignored;
-  socket.set_option(tcp::no_delay(true), ignored);  // room texts go out at once
-  beast::websocket::stream<beast::tcp_stream> ws(std::move(socket));
-  beast::get_lowest_layer(ws).expires_after(handshake_limit);
-  beast::flat_buffer buffer;
-  buffer.commit(asio::buffer_copy(buffer.prepare(head.size()), asio::buffer(head)));
-  http::request_parser<http::empty_body> request;
-  auto [read_ec, n] = co_await http::async_read(beast::get_lowest_layer(ws), buffer, request, use_nothrow);
-  if (read_ec) co_return;  // the socket closes with the stream
-  auto [ec] = co_await ws.async_accept(request.get(), use_nothrow);
-  if (ec) co_return;
-  beast::get_lowest_layer(ws).expires_never();
-  std::string early = beast::buffers_to_string(buffer.data());
-  tcp::socket upgraded = beast::get_lowest_layer(ws).release_socket();
-  co_await relay_socket(std::move(upgraded), std::move(channel), std::move(room_info), std::move(early));
-}
-
 }  // namespace
-
-asio::awaitable<void> upgrade_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
-                                        std::shared_ptr<RoomInfo> room_info, std::string head) {
-  auto strand = channel->strand();
-  co_await asio::co_spawn(
-      strand, handshake_and_relay(std::move(socket), std::move(channel), std::move(room_info), std::move(head)),
-      asio::use_awaitable);
-}
 
 asio::awaitable<void> relay_socket(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
                                    std::shared_ptr<RoomInfo> room_info, std::string early) {

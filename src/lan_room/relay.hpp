@@ -15,7 +15,9 @@ namespace mirthwick {
 // Runs the server handshake (any path, no check of origin or protocol; at
 // most 10 s) on the request, of which `head` holds the bytes read already,
 // then relays the connection on the room's strand until its read side has
-// ended and what was queued for it is written.
+// ended and what was queued for it is written. A request that is no valid
+// upgrade, or that cannot be read (a line that ends in a bare LF among them),
+// is answered 400 (426 for another protocol version) before the close.
 asio::awaitable<void> upgrade_and_relay(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
                                         std::shared_ptr<RoomInfo> room_info, std::string head = {});
 

@@ -13,6 +13,9 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
 #include "assets/brotli_inflate.hpp"
 #include "lan_room/web_server.hpp"
 #include "support/client_frame.hpp"
@@ -315,6 +318,79 @@ TEST_F(WebServer, ARequestHeadSplitInTwoIsReadToItsBlankLine) {
     EXPECT_EQ(answer, ok("text/html", test::index_html)) << pages[i].name;
     // Answered on its blank line, not when the server's 3 s for a head run out.
     EXPECT_LT(took, std::chrono::seconds(2)) << pages[i].name;
+  }
+}
+
+// Bytes with every CRLF turned into a bare LF.
+std::string bare_lf(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.substr(at, 2) != "\r\n") out.push_back(text[at]);
+  }
+  return out;
+}
+
+// Whether `bytes` hold one whole HTTP response and nothing after it.
+bool is_one_whole_response(const std::string& bytes) {
+  namespace http = boost::beast::http;
+  http::response_parser<http::string_body> parser;
+  parser.eager(true);
+  boost::system::error_code ec;
+  const std::size_t used = parser.put(boost::asio::buffer(bytes), ec);
+  return !ec && parser.is_done() && used == bytes.size();
+}
+
+// An upgrade that the handshake cannot read gets a 400 as one that it reads
+// and refuses does (a 426 for another protocol version), and then the close;
+// on either port, and never silence.
+TEST_F(WebServer, AMalformedUpgradeIsAnsweredBeforeItsClose) {
+  const std::string first = "GET /ws HTTP/1.1\r\n";
+  const std::string host = "Host: x\r\n";
+  const std::string upgrade = "Connection: Upgrade\r\nUpgrade: websocket\r\n";
+  const std::string key = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  const std::string version = "Sec-WebSocket-Version: 13\r\n";
+  const std::string whole = first + host + upgrade + version + key + "\r\n";
+  struct Malformed {
+    const char* name;
+    std::string head;
+    std::string status_line;
+  };
+  const std::string bad = "HTTP/1.1 400 Bad Request\r\n";
+  const std::string upgrade_required = "HTTP/1.1 426 Upgrade Required\r\n";
+  const std::vector<Malformed> cases = {
+      {"every line ends in a bare LF", bare_lf(whole), bad},
+      {"a CRLF request line, then bare LF lines", first + bare_lf(host + upgrade + version + key + "\r\n"), bad},
+      {"CRLF lines, then a bare LF blank line", first + host + upgrade + version + key + "\n", bad},
+      {"bare LF lines, then a CRLF blank line", bare_lf(first + host + upgrade + version + key) + "\r\n", bad},
+      {"one bare LF line among CRLF ones", first + bare_lf(host) + upgrade + version + key + "\r\n", bad},
+      {"a header line without a colon", first + host + upgrade + "Broken line\r\n" + version + key + "\r\n", bad},
+      {"a request line without a version", "GET /ws\r\n" + host + upgrade + version + key + "\r\n", bad},
+      {"a body on the upgrade", first + host + upgrade + version + key + "Content-Length: 5\r\n\r\nhello", bad},
+      {"a head beyond 8 KiB", first + host + upgrade + "X-Pad: " + std::string(9000, 'a') + "\r\n" + version + key +
+                                  "\r\n", bad},
+      {"no key", first + host + upgrade + version + "\r\n", bad},
+      {"no Host", first + upgrade + version + key + "\r\n", bad},
+      {"another protocol version", first + host + upgrade + "Sec-WebSocket-Version: 12\r\n" + key + "\r\n",
+       upgrade_required},
+  };
+  struct Sent {
+    std::string name;
+    const Malformed* c;
+  };
+  std::vector<Sent> sent;
+  std::vector<std::future<RawAnswer>> answers;
+  for (const auto& c : cases) {
+    for (std::uint16_t port : {9526, 9527}) {
+      sent.push_back({std::string(c.name) + " on " + std::to_string(port), &c});
+      answers.push_back(std::async(std::launch::async, [&c, port] { return test::raw_exchange(port, c.head); }));
+    }
+  }
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    RawAnswer a = answers[i].get();
+    EXPECT_FALSE(a.timed_out) << sent[i].name << ": the server did not close the connection";
+    EXPECT_TRUE(a.bytes.starts_with(sent[i].c->status_line))
+        << sent[i].name << ": " << testing::PrintToString(a.bytes.substr(0, a.bytes.find("\r\n")));
+    EXPECT_TRUE(is_one_whole_response(a.bytes)) << sent[i].name << ": " << testing::PrintToString(a.bytes);
   }
 }
 
