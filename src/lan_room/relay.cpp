@@ -25,10 +25,10 @@ constexpr std::size_t read_chunk = 16 * 1024;
 }  // namespace
 
 asio::awaitable<void> relay_socket(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
-                                   std::shared_ptr<RoomInfo> room_info, std::string early) {
+                                   std::shared_ptr<RoomInfo> room_info, std::string early, HeldFrames& held) {
   auto client = std::make_shared<RelayClient>(std::move(socket), std::move(channel), std::move(room_info),
                                               std::move(early));
-  co_await client->run();
+  co_await client->run(held);
 }
 
 RelayClient::RelayClient(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
@@ -109,9 +109,15 @@ bool RelayClient::handle(const WsEvent& event) {
   return true;
 }
 
-asio::awaitable<void> RelayClient::run() {
+asio::awaitable<void> RelayClient::run(HeldFrames& held) {
   auto self = shared_from_this();
   last_read_ = Clock::now();
+  // What came during the handshake goes first; the client takes over from
+  // the hold with nothing in between.
+  HeldFrames::Held sent_meanwhile = held.hand_over();
+  for (const SharedFrame& frame : sent_meanwhile.frames) deliver(frame);
+  if (sent_meanwhile.overflowed) finish(make_close_frame(close_code::try_again_later, "backlog full"));
+  if (sent_meanwhile.room_closed) room_closed();
   channel_->subscribe(this);
   asio::co_spawn(channel_->strand(), write_loop(self), asio::detached);
   asio::co_spawn(channel_->strand(), keep_alive(self), asio::detached);

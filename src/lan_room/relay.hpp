@@ -22,8 +22,9 @@ asio::awaitable<void> upgrade_and_relay(tcp::socket socket, std::shared_ptr<Room
                                         std::shared_ptr<RoomInfo> room_info, std::string head = {});
 
 // Relays one upgraded connection; `early` holds bytes read after its
-// handshake request. Must run on the room's strand.
+// handshake request, `held` what the room sent it during the handshake.
+// Must run on the room's strand.
 asio::awaitable<void> relay_socket(tcp::socket socket, std::shared_ptr<RoomChannel> channel,
-                                   std::shared_ptr<RoomInfo> room_info, std::string early);
+                                   std::shared_ptr<RoomInfo> room_info, std::string early, HeldFrames& held);
 
 }  // namespace mirthwick

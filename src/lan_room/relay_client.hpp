@@ -33,9 +33,10 @@ class RelayClient : public RoomSubscriber, public std::enable_shared_from_this<R
   // Sends a going-away close after what is queued.
   void room_closed() override;
 
-  // Relays until the read side has ended and what was queued is written
-  // (or the write stalled); then the socket is closed.
-  asio::awaitable<void> run();
+  // Takes over from `held` and relays until the read side has ended and
+  // what was queued is written (or the write stalled); then the socket is
+  // closed.
+  asio::awaitable<void> run(HeldFrames& held);
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -121,6 +121,8 @@ asio::awaitable<void> handshake_and_relay(tcp::socket socket, std::shared_ptr<Ro
     if (is_malformed_request(read_ec)) co_await refuse(stream, read_ec, deadline);
     co_return;  // the socket closes with the stream
   }
+  // From before the 101 goes out, the room's texts are kept for this client.
+  HeldFrames held(channel);
   auto [ec] = co_await ws.async_accept(request.get(), use_nothrow);
   if (ec) {
     // The handshake has written its refusal, unless the write failed.
@@ -130,7 +132,7 @@ asio::awaitable<void> handshake_and_relay(tcp::socket socket, std::shared_ptr<Ro
   stream.expires_never();
   std::string early = beast::buffers_to_string(buffer.data());
   tcp::socket upgraded = stream.release_socket();
-  co_await relay_socket(std::move(upgraded), std::move(channel), std::move(room_info), std::move(early));
+  co_await relay_socket(std::move(upgraded), std::move(channel), std::move(room_info), std::move(early), held);
 }
 
 }  // namespace

@@ -72,4 +72,25 @@ void RoomChannel::close() {
   for (RoomSubscriber* subscriber : told) subscriber->room_closed();
 }
 
+HeldFrames::HeldFrames(std::shared_ptr<RoomChannel> channel)
+    : channel_(std::move(channel)), frames_(channel_->limits()) {
+  channel_->subscribe(this);
+}
+
+HeldFrames::~HeldFrames() {
+  if (subscribed_) channel_->unsubscribe(this);
+}
+
+void HeldFrames::deliver(const SharedFrame& frame) {
+  // Once one did not fit the client is sent away: nothing after the gap.
+  if (!held_.overflowed && !frames_.push(frame)) held_.overflowed = true;
+}
+
+HeldFrames::Held HeldFrames::hand_over() {
+  channel_->unsubscribe(this);
+  subscribed_ = false;
+  frames_.take_all(held_.frames);
+  return std::exchange(held_, {});
+}
+
 }  // namespace mirthwick

@@ -54,6 +54,40 @@ class FrameBacklog {
   std::size_t bytes_ = 0;
 };
 
+class RoomChannel;
+
+// Stands in for a connection whose handshake is still being answered: what
+// the room sends meanwhile is held, in order and within a client's bounds,
+// and handed to the connection once it relays, so that a client which has
+// its 101 gets every text sent after it. Subscribed from its making until
+// the hand-over or its end.
+class HeldFrames final : public RoomSubscriber {
+ public:
+  struct Held {
+    std::deque<SharedFrame> frames;
+    bool overflowed = false;  // more came than a client may hold
+    bool room_closed = false;
+  };
+
+  explicit HeldFrames(std::shared_ptr<RoomChannel> channel);
+  ~HeldFrames() override;
+  HeldFrames(const HeldFrames&) = delete;
+  HeldFrames& operator=(const HeldFrames&) = delete;
+
+  void deliver(const SharedFrame& frame) override;
+  void room_closed() override { held_.room_closed = true; }
+
+  // Stops holding and gives up what was held; call it once the connection
+  // has subscribed, with nothing in between.
+  Held hand_over();
+
+ private:
+  std::shared_ptr<RoomChannel> channel_;
+  FrameBacklog frames_;
+  Held held_;
+  bool subscribed_ = true;
+};
+
 class RoomChannel {
  public:
   // `strand`: the strand of every client of this room.

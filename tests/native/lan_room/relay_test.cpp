@@ -68,6 +68,19 @@ TEST_F(Relay, ALateClientGetsOnlyLaterTexts) {
   EXPECT_EQ(early->read(), "after");
 }
 
+// Texts sent the moment a client has its 101 reach it too: the room holds
+// them for it while its handshake is still finishing.
+TEST_F(Relay, AClientHasEveryTextSentOnceItsHandshakeIsDone) {
+  auto talker = join(9527, "/", "talker");
+  for (int round = 0; round < 100; ++round) {
+    WsClient newcomer(round % 2 ? 9526 : 9527);
+    const std::string text = "right after " + std::to_string(round);
+    talker->send(text);
+    ASSERT_EQ(newcomer.read(), text) << "round " << round;
+    ASSERT_TRUE(test::read_until(*talker, text));
+  }
+}
+
 struct LockStep {
   const char* text;
   bool locked_after;
