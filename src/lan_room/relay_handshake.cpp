@@ -125,6 +125,7 @@ asio::awaitable<void> handshake_and_relay(tcp::socket socket, std::shared_ptr<Ro
   HeldFrames held(channel);
   auto [ec] = co_await ws.async_accept(request.get(), use_nothrow);
   if (ec) {
+    held.hand_over();  // a refused request is owed nothing while it lingers
     // The handshake has written its refusal, unless the write failed.
     if (stream.socket().is_open()) co_await close_after_refusal(stream, deadline);
     co_return;
