@@ -49,11 +49,11 @@ RelayClient::RelayClient(tcp::socket socket, std::shared_ptr<RoomChannel> channe
 
 void RelayClient::deliver(const SharedFrame& frame) {
   if (finishing_) return;
-  if (!backlog_.push(frame)) {
-    // Skipping texts would put the client out of step without a sign.
-    finish(make_close_frame(close_code::try_again_later, "backlog full"));
-  }
+  // Skipping texts would put the client out of step without a sign.
+  if (!backlog_.push(frame)) send_away_backlog_full();
 }
+
+void RelayClient::send_away_backlog_full() { finish(make_close_frame(close_code::try_again_later, "backlog full")); }
 
 void RelayClient::room_closed() { finish(make_close_frame(close_code::going_away, "room closed")); }
 
@@ -87,9 +87,7 @@ bool RelayClient::handle(const WsEvent& event) {
       return true;
     case WsEvent::Kind::ping:
       if (finishing_) return true;
-      if (!backlog_.push(make_shared_frame(WsOpcode::pong, event.payload))) {
-        finish(make_close_frame(close_code::try_again_later, "backlog full"));
-      }
+      if (!backlog_.push(make_shared_frame(WsOpcode::pong, event.payload))) send_away_backlog_full();
       flush();
       return true;
     case WsEvent::Kind::pong:
@@ -116,7 +114,7 @@ asio::awaitable<void> RelayClient::run(HeldFrames& held) {
   // the hold with nothing in between.
   HeldFrames::Held sent_meanwhile = held.hand_over();
   for (const SharedFrame& frame : sent_meanwhile.frames) deliver(frame);
-  if (sent_meanwhile.overflowed) finish(make_close_frame(close_code::try_again_later, "backlog full"));
+  if (sent_meanwhile.overflowed) send_away_backlog_full();
   if (sent_meanwhile.room_closed) room_closed();
   channel_->subscribe(this);
   asio::co_spawn(channel_->strand(), write_loop(self), asio::detached);

@@ -47,6 +47,8 @@ class RelayClient : public RoomSubscriber, public std::enable_shared_from_this<R
   asio::awaitable<void> keep_alive(std::shared_ptr<RelayClient> self);
   // No more data frames; `close_frame` (may be none) leaves after the backlog.
   void finish(SharedFrame close_frame);
+  // More than the client may hold: a 1013 close after what it holds.
+  void send_away_backlog_full();
   void wake_writer();
   // Moves the backlog into the batch being written.
   void take_batch();
