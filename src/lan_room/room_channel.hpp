@@ -77,8 +77,9 @@ class HeldFrames final : public RoomSubscriber {
   void deliver(const SharedFrame& frame) override;
   void room_closed() override { held_.room_closed = true; }
 
-  // Stops holding and gives up what was held; call it once the connection
-  // has subscribed, with nothing in between.
+  // Stops holding and gives up what was held; call it just before the
+  // connection subscribes, on the room's strand with nothing in between, so
+  // no text falls between the hold and the connection.
   Held hand_over();
 
  private:

@@ -1,4 +1,6 @@
 // Rooms over a real MQTT broker (Debian's mosquitto over WebSocket).
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
 import { connect, type MqttClient } from 'mqtt';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
@@ -11,6 +13,7 @@ import { alertText } from './support/screens';
 import { stubBridgeScript } from './support/stub-bridge';
 
 const rig = usePageRig();
+const shots = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/e2e-shots');
 let broker: Broker;
 const TOKEN = 'mq token&1';
 
@@ -36,16 +39,27 @@ async function hostOnBroker(roomId: string, gameType: string): Promise<{ host: P
   return { host, invitation: rig.site.url + q };
 }
 
-/** Listens on a room's action topic, as the host does. */
-async function watchActions(roomId: string): Promise<{ types: string[]; client: MqttClient }> {
-  const types: string[] = [];
+/** A client of the broker that anyone knowing the token has: it publishes on `topic` and keeps what comes there. */
+async function brokerClient(topic: string): Promise<{ texts: string[]; client: MqttClient }> {
+  const texts: string[] = [];
   const client = connect(broker.url, { username: 'mirthwick', password: TOKEN, reconnectPeriod: 500 });
   const subscribed = new Promise<void>((resolve) =>
-    client.on('connect', () => client.subscribe(`mirthwick/v1/room/${roomId}/action`, { qos: 0 }, () => resolve())),
+    client.on('connect', () => client.subscribe(topic, { qos: 0 }, () => resolve())),
   );
-  client.on('message', (_t, payload) => types.push(JSON.parse(payload.toString()).type));
+  client.on('message', (_t, payload) => texts.push(payload.toString()));
   await subscribed;
-  return { types, client };
+  return { texts, client };
+}
+
+/** Listens on a room's action topic, as the host does. */
+async function watchActions(roomId: string): Promise<{ types: string[]; client: MqttClient }> {
+  const { texts, client } = await brokerClient(`mirthwick/v1/room/${roomId}/action`);
+  return {
+    get types() {
+      return texts.map((t) => JSON.parse(t).type as string);
+    },
+    client,
+  };
 }
 
 describe('MQTT broker', () => {
@@ -126,5 +140,52 @@ describe('MQTT broker', () => {
     expect(seated.state.players[1].id).toBe(first.playerId);
     expect(seated.state.players[0].id).not.toBe(first.state.players[0].id);
     await waitForRoom(guest, `s.state.players[0].id === ${JSON.stringify(seated.state.players[0].id)} && s.state.players.length === 2`);
+  });
+
+  test('a seated phone keeps its own table through forged refusals, and a lost connection redraws that table', async () => {
+    const { host, invitation } = await hostOnBroker('mf1', 'wheel');
+    const phone = await open(invitation);
+    await phone.setViewportSize({ width: 360, height: 740 });
+    await phone.fill('#webNameInput', 'Ann');
+    await phone.click('#webJoinNowBtn');
+    const seated = await waitForRoom(phone, 's.state.players.length === 2');
+    await waitForRoom(host, 's.state.players.length === 2');
+
+    // Anyone who knows the room's id may publish on its state topic.
+    const stateTopic = 'mirthwick/v1/room/mf1/state';
+    const forger = await brokerClient(stateTopic);
+    const forged = (roomId: string) =>
+      JSON.stringify({ type: 'STATE_SYNC', state: { ...seated.state, roomId, locked: true, players: seated.state.players.slice(0, 1) } });
+    const hostAnswers = () =>
+      forger.texts.map((t) => JSON.parse(t)).filter((m) => m.state?.roomId === 'mf1' && m.state.players.length === 2).length;
+    try {
+      // Locked refusals that name another room: not this room's, so not its host's answer.
+      forger.client.publish(stateTopic, forged('zz99'));
+      await phone.waitForTimeout(200);
+      forger.client.publish(stateTopic, forged('zz99'));
+      await phone.waitForTimeout(4_000);
+      expect(await phone.locator('#mwAlertMask').count()).toBe(0);
+      const kept = (await snapshot(phone))!.state;
+      expect([kept.roomId, kept.locked, kept.players.map((p) => p.name)]).toEqual(['mf1', false, seated.state.players.map((p) => p.name)]);
+
+      // One naming its own room brings a JOIN and the host's answer; one more comes after that
+      // answer, and then the broker goes away.
+      const answersBefore = hostAnswers();
+      forger.client.publish(stateTopic, forged('mf1'));
+      await expect.poll(hostAnswers, { timeout: 5_000 }).toBeGreaterThan(answersBefore);
+      forger.client.publish(stateTopic, forged('mf1'));
+      await expect.poll(() => forger.texts.filter((t) => t === forged('mf1')).length).toBe(2);
+      await phone.waitForTimeout(300);
+      await broker.stop();
+      // The lost connection's banner redraws the table: still its own room, open, with both players.
+      await phone.waitForSelector('.connection-lost-banner', { timeout: 10_000 });
+      await phone.screenshot({ path: path.join(shots, 'forged-refusal-then-lost-360.png') });
+      expect(await phone.locator('.topbar .badge').innerText()).toBe('🔓 🌐mf1');
+      expect(await phone.locator('.wheel-plan-count').innerText()).toContain('2/20人');
+      expect(await phone.locator('#mwAlertMask').count()).toBe(0);
+    } finally {
+      forger.client.end(true);
+      await broker.start();
+    }
   });
 });

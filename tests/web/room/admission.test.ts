@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { gameOf } from '../../../web/src/games/registry';
-import { admission, type Refusal } from '../../../web/src/room/protocol';
+import { admission, closedTo, type Peer, type Refusal } from '../../../web/src/room/protocol';
 import { initialRoomState, type GameType, type RoomState } from '../../../web/src/room/types';
 import { makeRoom, protocolPeer, relayRoom, startState } from './fake-room';
 
@@ -71,6 +71,8 @@ describe('a guest absent from the state it receives', () => {
   };
   const sync = (state: RoomState) => JSON.stringify({ type: 'STATE_SYNC', state });
 
+  const peerOf = (playerId: string): Peer => ({ playerId, playerName: 'guest', isHost: false, playerLimit: (t: GameType) => gameOf(t).playerLimit });
+
   const now = 100_000;
   const JOIN = { type: 'JOIN', player: { id: GUEST, name: 'guest' } };
   test.each<[string, RoomState, number | null, boolean, boolean, boolean, number | null, Refusal | null]>([
@@ -100,7 +102,7 @@ describe('a guest absent from the state it receives', () => {
     ['full, never joined', hostState('dice', 1, false), null, false, false, true, 3000, null],
     ['locked, clock set back', hostState('wheel', 1, true), -5000, true, false, true, 3000, null],
   ])('%s', (_case, state, sinceJoin, answered, listed, joins, checkInMs, refused) => {
-    const peer = { playerId: GUEST, playerName: 'guest', isHost: false, playerLimit: (t: GameType) => gameOf(t).playerLimit };
+    const peer = peerOf(GUEST);
     const sentAt = sinceJoin === null ? null : now - sinceJoin;
     const next = admission(peer, state, now, { sentAt, answered, listed });
     expect(next).toEqual({ send: joins ? [JOIN] : [], checkInMs, refused });
@@ -192,9 +194,10 @@ describe('a guest absent from the state it receives', () => {
       expect(guests.map((g) => g.refused)).toEqual(guests.map((_g, i) => (i < seats ? [] : [reason])));
       vi.advanceTimersByTime(60_000);
       deliver();
-      expect(guests.map((g) => [g.joins(), g.seated(), g.refused.length])).toEqual(
-        guests.map((_g, i) => (i < seats ? [2, true, 0] : [2, false, 1])),
-      );
+      expect(guests.map((g) => [g.joins(), g.refused.length])).toEqual(guests.map((_g, i) => (i < seats ? [2, 0] : [2, 1])));
+      expect(guests.slice(0, seats).every((g) => g.seated())).toBe(true);
+      // No guest's table is a state that shuts it out.
+      expect(guests.map((g) => closedTo(peerOf(g.client.playerId), g.client.state))).toEqual([null, null, null]);
     });
 
     test('a forged refusal that beats the host to a new phone turns it away no more than its host does', () => {

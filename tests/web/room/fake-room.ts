@@ -16,6 +16,8 @@ interface RoomOptions {
   gameType?: GameType;
   locked?: boolean;
   guests?: number;
+  /** A guest's room on the internet roads; none on the LAN. */
+  roomId?: string;
 }
 
 const playerLimit = (gameType: GameType) => gameOf(gameType).playerLimit;
@@ -40,6 +42,7 @@ export function protocolPeer(opts: RoomOptions) {
     playerName: opts.isHost ? 'host' : 'guest',
     isHost: opts.isHost,
     playerLimit,
+    roomId: opts.roomId,
   };
   const sent: Array<Record<string, unknown>> = [];
   const actions: Array<[string, GameAction]> = [];

@@ -95,6 +95,21 @@ describe('guest receiving', () => {
     expect(device.state.gameData).toBeNull();
   });
 
+  test.each<[string, string | undefined, string, boolean]>([
+    // case, the guest's room (none on the LAN), the state's room, taken
+    ['its own room', 'r7', 'r7', true],
+    ['another room', 'r7', 'zz99', false],
+    ['no room', 'r7', '', false],
+    ['its id in other letters', 'r7', 'R7', false],
+    ['on the LAN, any room', undefined, 'zz99', true],
+  ])('a STATE_SYNC naming %s', (_case, roomId, stateRoom, taken) => {
+    const { device, redraws } = protocolPeer({ isHost: false, roomId });
+    const before = JSON.stringify(device.state);
+    device.receive(JSON.stringify({ type: 'STATE_SYNC', state: { ...validState(), roomId: stateRoom } }));
+    expect(taken ? device.state.roomId : JSON.stringify(device.state)).toBe(taken ? stateRoom : before);
+    expect(redraws()).toBe(taken ? 1 : 0);
+  });
+
   const broken: Array<[string, (s: Record<string, unknown>) => unknown]> = [
     ['state missing', () => undefined],
     ['state a text', () => 'x'],

@@ -8,6 +8,7 @@ vi.mock('../../../web/node_modules/mqtt/build/index.js', async () => (await impo
 const { RoomClient } = await import('../../../web/src/room/room-client');
 const { HEARTBEAT_MS } = await import('../../../web/src/room/transports/mqtt-link');
 const { overrideDefaultBrokers } = await import('../../../web/src/room/brokers');
+const { protocolPeer } = await import('./fake-room');
 
 function client(isHost: boolean, serverAddr = '', token = '') {
   const changes: boolean[] = [];
@@ -141,5 +142,81 @@ describe('MQTT room', () => {
     old.emit('close');
     old.emit('message', 't', Buffer.from(JSON.stringify({ type: 'STATE_SYNC', state: { roomId: 'x', locked: false, gameType: 'dice', players: [], gameData: null } })));
     expect(c.state.roomId).toBe('r5');
+  });
+});
+
+describe("a guest's room on a broker is the one its invitation names", () => {
+  const ROOM = 'r7';
+  const GUEST = 'p_guest0';
+  const stateTopic = `mirthwick/v1/room/${ROOM}/state`;
+  const actionTopic = `mirthwick/v1/room/${ROOM}/action`;
+
+  test.each<[string, string, boolean, number, string[]]>([
+    // case, the room the forged states name, the host still answers, JOINs sent after them, told
+    ['another room, host answering', 'zz99', true, 0, []],
+    ['another room, host gone', 'zz99', false, 0, []],
+    ['no room, host answering', '', true, 0, []],
+    ['no room, host gone', '', false, 0, []],
+    ['its own room, host answering', ROOM, true, 2, []],
+    // A forgery of its own room cannot be told from the host's answer: the rule as it stands.
+    ['its own room, host gone', ROOM, false, 1, ['locked']],
+  ])('two forged refusals naming %s', (_case, forgedRoom, hostAnswers, laterJoins, told) => {
+    const refused: string[] = [];
+    const drawn: Array<{ roomId: string; locked: boolean; seated: boolean }> = [];
+    const c = new RoomClient({
+      playerId: GUEST,
+      playerName: 'guest',
+      isHost: false,
+      playerLimit: () => 20,
+      transportMode: 'wan',
+      wanConfig: { serverAddr: 'ws://b.example/mqtt' },
+      onStateChange: (s) =>
+        drawn.push({ roomId: s.roomId, locked: s.locked, seated: s.players.some((p) => p.id === GUEST) }),
+      onConnectionChange: () => {},
+      onRefused: (r) => refused.push(r),
+    });
+    const host = protocolPeer({ isHost: true, gameType: 'wheel' });
+    host.device.state.roomId = ROOM;
+    let listening = true;
+    c.connect(ROOM);
+    const m = made[0];
+    // The broker: what the guest publishes on the room's action topic reaches the host while it
+    // listens, and the host's states come back on the state topic.
+    let fromGuest = 0;
+    let fromHost = 0;
+    const deliver = () => {
+      while (fromGuest < m.published.length || fromHost < host.sent.length) {
+        for (const p of m.published.slice(fromGuest)) if (listening && p.topic === actionTopic) host.device.receive(JSON.stringify(p.message));
+        fromGuest = m.published.length;
+        for (const msg of host.sent.slice(fromHost)) m.emit('message', stateTopic, Buffer.from(JSON.stringify(msg)));
+        fromHost = host.sent.length;
+      }
+    };
+    const joins = () => m.published.filter((p) => p.message.type === 'JOIN').length;
+    m.up();
+    deliver();
+    expect(drawn.at(-1)).toEqual({ roomId: ROOM, locked: false, seated: true });
+
+    vi.advanceTimersByTime(5000);
+    listening = hostAnswers;
+    const joinsBefore = joins();
+    const forged = { roomId: forgedRoom, locked: true, gameType: 'wheel', players: [host.device.state.players[0]], gameData: null };
+    for (let i = 0; i < 2; i++) {
+      m.emit('message', stateTopic, Buffer.from(JSON.stringify({ type: 'STATE_SYNC', state: forged })));
+      deliver();
+      vi.advanceTimersByTime(200);
+    }
+    const table = () => [c.state.roomId, c.state.locked, c.state.players.some((p) => p.id === GUEST)];
+    // Its table, drawn or read, is its own room with its seat, never a state that shut it out.
+    expect(table()).toEqual([ROOM, false, true]);
+    for (let t = 0; t < 10_000; t += 100) {
+      vi.advanceTimersByTime(100);
+      deliver();
+    }
+
+    expect(new Set(m.published.map((p) => p.topic))).toEqual(new Set([actionTopic]));
+    expect([joins() - joinsBefore, refused]).toEqual([laterJoins, told]);
+    expect(drawn.every((d) => d.roomId === ROOM && !d.locked && d.seated)).toBe(true);
+    expect(table()).toEqual([ROOM, false, true]);
   });
 });

@@ -12,6 +12,11 @@ export interface Peer {
   isHost: boolean;
   /** Players the room admits while `gameType` runs, the host included. */
   playerLimit: (gameType: GameType) => number;
+  /**
+   * A guest's room on the internet roads: the one its invitation names, for
+   * the whole visit. Unset on the LAN, where the socket is the room.
+   */
+  roomId?: string;
 }
 
 export interface Step {
@@ -153,6 +158,8 @@ export function receive(peer: Peer, state: RoomState, message: unknown): Step {
     // A guest takes the host's state whole and drops everything else it overhears.
     if (message.type !== 'STATE_SYNC' || !isRoomState(message.state)) return unchanged(state);
     const s = message.state;
+    // A state of another room (or of none) is not this guest's: a stray text like any other.
+    if (peer.roomId !== undefined && s.roomId !== peer.roomId) return unchanged(state);
     const next = { roomId: s.roomId, locked: s.locked, gameType: s.gameType, players: s.players, gameData: s.gameData ?? null };
     return { state: next, send: [], changed: true, action: null };
   }

@@ -69,9 +69,14 @@ export class RoomClient {
   state: RoomState = initialRoomState();
   connected = false;
   private readonly watch = new ConnectionWatch(() => this.onConnectionChange(this.connected));
-  private readonly peer: Peer;
+  private peer: Peer;
   private readonly openSocket: SocketMaker | undefined;
   private link: RoomLink | null = null;
+  /**
+   * A guest's latest state heard, which may shut it out; `state` keeps the
+   * last one that did not, so the table is never one it has no seat at.
+   */
+  private heard: RoomState = this.state;
   /** A guest's latest JOIN, what has come since, and the timer of its next decision. */
   private joinWatch: JoinWatch = noJoinYet;
   private rejoinTimer: ReturnType<typeof setTimeout> | null = null;
@@ -99,6 +104,8 @@ export class RoomClient {
 
   connect(target: unknown): void {
     this.disconnect();
+    this.peer = { ...this.peer, roomId: undefined };
+    this.heard = this.state;
     this.joinWatch = noJoinYet;
     this.turnedAway = false;
     this.watch.start();
@@ -145,17 +152,34 @@ export class RoomClient {
   }
 
   private apply(step: Step): void {
-    if (step.state !== this.state) {
-      // The host's record stays one object: reducers and their timers hold it.
-      if (this.isHost) Object.assign(this.state, step.state);
-      else this.state = step.state;
+    if (!this.isHost) {
+      this.applyAsGuest(step);
+      return;
     }
-    if (step.changed && !this.isHost) this.joinWatch = stateHeard(this.peer, this.joinWatch, this.state, Date.now());
+    // The host's record stays one object: reducers and their timers hold it.
+    if (step.state !== this.state) Object.assign(this.state, step.state);
     for (const message of step.send) this.write(message);
     if (step.action) this.onPlayerActionAsHost?.(step.action.actorId, step.action.action);
-    // A state that shuts this guest out is not drawn: a table it has no seat at, or a forgery.
-    if (step.changed && (this.isHost || !closedTo(this.peer, this.state))) this.onStateChange(this.state);
-    if (step.changed && !this.isHost) this.decideAdmission();
+    if (step.changed) this.onStateChange(this.state);
+  }
+
+  /**
+   * A state that shuts this guest out (a table it has no seat at, or a
+   * forgery) counts only for the refusal rule: it is neither drawn nor kept
+   * as the table the views read.
+   */
+  private applyAsGuest(step: Step): void {
+    if (step.changed) {
+      this.heard = step.state;
+      this.joinWatch = stateHeard(this.peer, this.joinWatch, this.heard, Date.now());
+    }
+    for (const message of step.send) this.write(message);
+    if (!step.changed) return;
+    if (!closedTo(this.peer, this.heard)) {
+      this.state = this.heard;
+      this.onStateChange(this.state);
+    }
+    this.decideAdmission();
   }
 
   private write(message: RoomMessage): void {
@@ -168,7 +192,7 @@ export class RoomClient {
   private decideAdmission(): void {
     this.stopRejoin();
     if (!this.connected || this.turnedAway) return;
-    const next = admission(this.peer, this.state, Date.now(), this.joinWatch);
+    const next = admission(this.peer, this.heard, Date.now(), this.joinWatch);
     if (next.refused) {
       this.turnedAway = true;
       this.onRefused?.(next.refused);
@@ -208,6 +232,7 @@ export class RoomClient {
   private connectWan(roomId: string): void {
     if (!roomId || !isValidWanRoomId(roomId)) return;
     this.state.roomId = roomId;
+    this.peer = { ...this.peer, roomId };
     const addr = String(this.wanConfig.serverAddr ?? '').trim();
     const token = String(this.wanConfig.token ?? '').trim();
     if (isRelayAddress(addr)) {
@@ -221,7 +246,6 @@ export class RoomClient {
         token,
         playerId: this.playerId,
         isHost: this.isHost,
-        currentRoomId: () => this.state.roomId,
       },
       this.events(),
     );

@@ -26,13 +26,12 @@ export function mqttOptions(playerId: string, token: string, random: () => numbe
 }
 
 export interface MqttRoom {
+  /** Every topic is this room's, for the whole visit. */
   roomId: string;
   brokers: readonly string[];
   token: string;
   playerId: string;
   isHost: boolean;
-  /** The room id that messages are published under, read at each send. */
-  currentRoomId: () => string;
 }
 
 export function openMqttLink(room: MqttRoom, events: LinkEvents): RoomLink {
@@ -110,9 +109,8 @@ export function openMqttLink(room: MqttRoom, events: LinkEvents): RoomLink {
   open(0);
   return {
     send(text) {
-      const roomId = room.currentRoomId();
-      if (!client || !client.connected || !roomId) return;
-      client.publish(room.isHost ? topicState(roomId) : topicAction(roomId), text, { qos: 0, retain: false });
+      if (!client || !client.connected) return;
+      client.publish(room.isHost ? topicState(room.roomId) : topicAction(room.roomId), text, { qos: 0, retain: false });
     },
     close() {
       stopHeartbeat();
