@@ -148,18 +148,27 @@ describe('room frame', () => {
     await waitForRoom(g, 's.connected');
     const evil = '<img src=x onerror="window.__pwned=1">';
     const state = {
-      roomId: evil,
+      roomId: 'r1',
       locked: false,
-      gameType: 'wheel',
-      players: [{ id: 'p_abcdef', name: '<b>主</b>', isHost: true }],
+      gameType: 'roulette',
+      players: [
+        { id: 'p_abcdef', name: '<b>主</b>', isHost: true },
+        { id: 'p_abcdeg', name: evil, isHost: false },
+      ],
       gameData: null,
     };
     const sock = new WebSocket(relay.url);
     await new Promise((r) => sock.once('open', r));
+    // A state naming another room is not this guest's; the room's own is drawn, its texts as text.
+    sock.send(JSON.stringify({ type: 'STATE_SYNC', state: { ...state, roomId: evil } }));
     sock.send(JSON.stringify({ type: 'STATE_SYNC', state }));
-    await waitForRoom(g, 's.state.players.length === 1');
-    expect(await g.textContent('.badge')).toContain('🌐' + evil);
-    expect(await g.locator('#app img[src=x], #app b:text("主")').count()).toBe(0);
+    await waitForRoom(g, 's.state.players.length === 2');
+    expect((await snapshot(g))!.state.roomId).toBe('r1');
+    expect(await g.textContent('.badge')).toContain('🌐r1');
+    const text = await g.locator('#app').innerText();
+    expect([text.includes(evil), text.includes('<b>主</b>')]).toEqual([true, true]);
+    // The view's own <b> holds the name as text; none holds markup's "主" alone.
+    expect(await g.locator('#app img[src=x], #app b:text-is("主")').count()).toBe(0);
     expect(await g.evaluate(() => (window as any).__pwned)).toBeUndefined();
     sock.close();
   });
