@@ -159,8 +159,15 @@ describe('room frame', () => {
     };
     const sock = new WebSocket(relay.url);
     await new Promise((r) => sock.once('open', r));
-    // A state naming another room is not this guest's; the room's own is drawn, its texts as text.
-    sock.send(JSON.stringify({ type: 'STATE_SYNC', state: { ...state, roomId: evil } }));
+    // A state naming another room is not this guest's: the frame stays as it was.
+    const elsewhere = JSON.stringify({ type: 'STATE_SYNC', state: { ...state, roomId: evil } });
+    sock.send(elsewhere);
+    // A dropped frame shows nothing to wait for: once the relay has passed it on, give the page a moment.
+    await expect.poll(() => relay.frames.some((f) => f.text === elsewhere)).toBe(true);
+    await g.waitForTimeout(500);
+    expect((await snapshot(g))!.state).toMatchObject({ roomId: 'r1', players: [] });
+    expect(await g.textContent('.badge')).toContain('🌐r1');
+    // The room's own is drawn, its texts as text.
     sock.send(JSON.stringify({ type: 'STATE_SYNC', state }));
     await waitForRoom(g, 's.state.players.length === 2');
     expect((await snapshot(g))!.state.roomId).toBe('r1');

@@ -158,12 +158,16 @@ describe('MQTT broker', () => {
       JSON.stringify({ type: 'STATE_SYNC', state: { ...seated.state, roomId, locked: true, players: seated.state.players.slice(0, 1) } });
     const hostAnswers = () =>
       forger.texts.map((t) => JSON.parse(t)).filter((m) => m.state?.roomId === 'mf1' && m.state.players.length === 2).length;
+    // Had the phone taken them for its room's, it would join again: a listener on the room's action topic tells.
+    const actions = await watchActions('mf1');
+    const joins = () => actions.types.filter((t) => t === 'JOIN').length;
     try {
       // Locked refusals that name another room: not this room's, so not its host's answer.
       forger.client.publish(stateTopic, forged('zz99'));
       await phone.waitForTimeout(200);
       forger.client.publish(stateTopic, forged('zz99'));
       await phone.waitForTimeout(4_000);
+      expect(joins()).toBe(0);
       expect(await phone.locator('#mwAlertMask').count()).toBe(0);
       const kept = (await snapshot(phone))!.state;
       expect([kept.roomId, kept.locked, kept.players.map((p) => p.name)]).toEqual(['mf1', false, seated.state.players.map((p) => p.name)]);
@@ -172,6 +176,7 @@ describe('MQTT broker', () => {
       // answer, and then the broker goes away.
       const answersBefore = hostAnswers();
       forger.client.publish(stateTopic, forged('mf1'));
+      await expect.poll(joins, { timeout: 5_000 }).toBeGreaterThan(0);
       await expect.poll(hostAnswers, { timeout: 5_000 }).toBeGreaterThan(answersBefore);
       forger.client.publish(stateTopic, forged('mf1'));
       await expect.poll(() => forger.texts.filter((t) => t === forged('mf1')).length).toBe(2);
@@ -185,6 +190,7 @@ describe('MQTT broker', () => {
       expect(await phone.locator('#mwAlertMask').count()).toBe(0);
     } finally {
       forger.client.end(true);
+      actions.client.end(true);
       await broker.start();
     }
   });

@@ -140,8 +140,14 @@ describe('MQTT room', () => {
     c.connect('r5');
     const old = made[0];
     old.emit('close');
-    old.emit('message', 't', Buffer.from(JSON.stringify({ type: 'STATE_SYNC', state: { roomId: 'x', locked: false, gameType: 'dice', players: [], gameData: null } })));
-    expect(c.state.roomId).toBe('r5');
+    const held = structuredClone(c.state);
+    // A state the guest would take from the live client: its own room, with it seated.
+    const players = [{ id: 'p_host00', name: 'h', isHost: true }, { id: 'p_guest0', name: 'n', isHost: false }];
+    const seated = JSON.stringify({ type: 'STATE_SYNC', state: { roomId: 'r5', locked: false, gameType: 'bomb', players, gameData: null } });
+    old.emit('message', 't', Buffer.from(seated));
+    expect(c.state).toEqual(held);
+    made[1].emit('message', 't', Buffer.from(seated));
+    expect([c.state.gameType, c.state.players]).toEqual(['bomb', players]);
   });
 });
 
